@@ -1,0 +1,34 @@
+# build: compile the page and the server.  run: build and start the app.
+# test: every test.  bench: every benchmark (never part of the tests).
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: setup build run test test-server test-unit test-e2e bench clean
+
+setup:
+	bash scripts/setup
+
+build: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	./$(BUILD)/sarvel-price-manager
+
+test: build
+	$(MAKE) --no-print-directory test-server test-unit test-e2e
+
+test-server:
+	bash scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+
+test-unit:
+	node --test tests/page/unit/
+
+test-e2e:
+	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/page/e2e/
+
+bench: build
+	bash scripts/bench $(BUILD)
+
+clean:
+	rm -rf $(BUILD)
