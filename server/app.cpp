@@ -1,0 +1,82 @@
+#include "app.h"
+
+#include "page.h"
+#include "reply.h"
+
+namespace {
+
+// httplib takes time-outs in seconds and may poll in milliseconds held in an
+// int; this is about 23 days, the longest round figure that holds: in effect
+// none, so a request that waits minutes on the store is never cut off.
+constexpr time_t forever = 2'000'000;
+
+void page_route(const httplib::Request&, httplib::Response& res) {
+  res.set_header("Cache-Control", "no-store");
+  uncompressed(res, std::string(page()), "text/html; charset=utf-8");
+}
+
+// Answers for a store route whose feature is not built yet.
+void pending(const httplib::Request&, httplib::Response& res) {
+  errj(res, 501, "این بخش هنوز در این نسخه آماده نیست.");
+}
+
+// The store routes, one line each; a handler may capture `o` (it outlives them).
+std::map<std::string, router::handler, std::less<>> woo([[maybe_unused]] const options& o) {
+  return {
+      {"/woo/config", pending},
+      {"/woo/test", pending},
+      {"/woo/all", pending},
+      {"/woo/match", pending},
+      {"/woo/update", pending},
+      {"/woo/create-drafts", pending},
+  };
+}
+
+}  // namespace
+
+app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, woo(options_)} {
+  server_.set_socket_options(exclusive_port);
+  server_.set_read_timeout(forever);
+  server_.set_write_timeout(forever);
+  // Idle keep-alive connections still close after httplib's 5 seconds: that
+  // never cuts a request, and an idle connection would hold a server thread.
+  router::handler any = [this](const httplib::Request& req, httplib::Response& res) {
+    router::route(table_, port_, req, res);
+  };
+  // One handler for every method and path. A request with a body is routed
+  // after httplib has read all of it, so nothing unread stays on a kept-alive
+  // connection to be taken for a second request.
+  const std::string everything = "[\\s\\S]*";
+  server_.Get(everything, any).Post(everything, any).Put(everything, any);
+  server_.Patch(everything, any).Delete(everything, any).Options(everything, any);
+  // A request with neither Content-Length nor Transfer-Encoding has no body,
+  // yet httplib would wait for one until the client hangs up (a bare
+  // `curl -X POST`): such a request is answered before any reading.
+  server_.set_pre_routing_handler([any](const httplib::Request& req, httplib::Response& res) {
+    if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
+      return httplib::Server::HandlerResponse::Unhandled;
+    any(req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+}
+
+bool app::bind() {
+  if (options_.port != 0) return server_.bind_to_port(options_.host, options_.port);
+  int port = server_.bind_to_any_port(options_.host);
+  if (port < 0) return false;
+  port_ = port;
+  return true;
+}
+
+std::string app::root() const { return "http://" + options_.host + ":" + std::to_string(port_) + "/"; }
+
+bool app::run() { return server_.listen_after_bind(); }
+
+int serve(options o) {
+  auto open = o.open;
+  app a(std::move(o));
+  bool bound = a.bind();
+  open(a.root());
+  if (!bound) return 0;
+  return a.run() ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The server as a whole: the route table over one listening socket, and the
+// start-up that main() runs. Tests build an `app` on a free port in-process.
+
+#include <functional>
+#include <string>
+
+#include <httplib.h>
+
+#include "platform.h"
+#include "router.h"
+
+struct options {
+  std::string host = "127.0.0.1";
+  int port = 19797;  // 0 takes any free port
+  // Shows the root address in a browser; tests put a recorder here.
+  std::function<void(const std::string& url)> open = open_browser;
+};
+
+class app {
+ public:
+  explicit app(options o);
+
+  // Opens the listening socket; false when the port is taken or the address
+  // unusable. The socket is exclusive: a second bind on a held port fails.
+  bool bind();
+  // The listening port: the bound one once bind() succeeded, else the one asked for.
+  int port() const { return port_; }
+  // "http://<host>:<port>/", where the browser is pointed.
+  std::string root() const;
+  // Serves on the bound socket until stop(); true when stopped, false when
+  // accepting failed. Requests are handled concurrently on the HTTP server's
+  // threads, with no read or write time-out of our own.
+  bool run();
+  // Ends run() from another thread; safe once run() has started (running()).
+  void stop() { server_.stop(); }
+  bool running() const { return server_.is_running(); }
+
+ private:
+  options options_;
+  int port_;
+  router::table table_;
+  httplib::Server server_;
+};
+
+// Start-up: binds, opens the browser at the root address whether or not the
+// bind worked (so a second start shows the first instance in a new tab), then
+// serves until the process is ended. Returns 0 at once, silently, when the
+// bind failed; 1 if serving ever fails.
+int serve(options o);

@@ -1,0 +1,237 @@
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <sstream>
+
+namespace json {
+namespace {
+
+// Length of the well-formed UTF-8 sequence that starts at s[i], or 0 when the
+// byte there does not start one (stray continuation, overlong form, surrogate,
+// beyond U+10FFFF, or cut short).
+size_t sequence(std::string_view s, size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  auto second = static_cast<unsigned char>(s[i + 1]);
+  if (second < lo || second > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+void hex4(std::string& out, unsigned v) {
+  static constexpr char digits[] = "0123456789abcdef";
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xF];
+}
+
+void string(std::string& out, std::string_view s) {
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = sequence(s, i);
+    if (n == 0) {
+      hex4(out, 0xFFFD);
+      i += 1;
+      continue;
+    }
+    if (n == 3 && c == 0xE2 && s[i + 1] == '\x80' && (s[i + 2] == '\xA8' || s[i + 2] == '\xA9')) {
+      hex4(out, s[i + 2] == '\xA8' ? 0x2028 : 0x2029);
+    } else if (n > 1) {
+      out.append(s.substr(i, n));
+    } else {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '<': case '>': case '&': hex4(out, c); break;
+        default:
+          if (c < 0x20) hex4(out, c);
+          else out += static_cast<char>(c);
+      }
+    }
+    i += n;
+  }
+  out += '"';
+}
+
+void number(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  if (v == 0) {  // -0 included: its sign carries no meaning here
+    out += '0';
+    return;
+  }
+  // The shortest digits that read back to `v`, laid out as JavaScript lays
+  // out a number: plain below 1e21 and from 1e-6 up, an exponent outside.
+  char buf[32];
+  std::string_view sci(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific).ptr - buf);
+  if (sci.front() == '-') {
+    out += '-';
+    sci.remove_prefix(1);
+  }
+  auto e = sci.find('e');
+  std::string digits;
+  for (char c : sci.substr(0, e)) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), exponent);
+  if (sci[e + 1] == '-') exponent = -exponent;
+  const int k = static_cast<int>(digits.size()), n = exponent + 1;  // v = 0.digits * 10^n
+  if (k <= n && n <= 21) {
+    out += digits + std::string(n - k, '0');
+  } else if (0 < n && n <= 21) {
+    out += digits.substr(0, n) + '.' + digits.substr(n);
+  } else if (-6 < n && n <= 0) {
+    out += "0." + std::string(-n, '0') + digits;
+  } else {
+    out += digits.substr(0, 1);
+    if (k > 1) out += '.' + digits.substr(1);
+    out += (n > 0 ? "e+" : "e-") + std::to_string(std::abs(n - 1));
+  }
+}
+
+void value(std::string& out, const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : v.items()) {
+        if (!first) out += ',';
+        first = false;
+        string(out, key);
+        out += ':';
+        value(out, item);
+      }
+      out += '}';
+      break;
+    }
+    case nlohmann::json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const auto& item : v) {
+        if (!first) out += ',';
+        first = false;
+        value(out, item);
+      }
+      out += ']';
+      break;
+    }
+    case nlohmann::json::value_t::string: string(out, v.get_ref<const std::string&>()); break;
+    case nlohmann::json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+    case nlohmann::json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+    case nlohmann::json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+    case nlohmann::json::value_t::number_float: number(out, v.get<double>()); break;
+    default: out += "null";  // null; binary and discarded never come from a parse
+  }
+}
+
+std::string kind(const nlohmann::json& v) {
+  switch (v.type()) {
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::boolean: return "true or false";
+    case nlohmann::json::value_t::number_float: return "a number with a fraction or exponent";
+    default: return "a number";
+  }
+}
+
+std::unexpected<std::string> wrong(std::string_view key, std::string_view want, const nlohmann::json& got) {
+  return std::unexpected("json: \"" + std::string(key) + "\" must be " + std::string(want) + ", not " +
+                         kind(got));
+}
+
+// The value under `key`, or nullptr when absent (missing key, null value or
+// null object); an error when `obj` is something other than an object.
+std::expected<const nlohmann::json*, std::string> field(const nlohmann::json& obj, std::string_view key) {
+  if (obj.is_null()) return nullptr;
+  if (!obj.is_object())
+    return std::unexpected("json: expected an object holding \"" + std::string(key) + "\", not " + kind(obj));
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+}  // namespace
+
+std::string write(const nlohmann::json& v) {
+  std::string out;
+  value(out, v);
+  return out;
+}
+
+std::expected<nlohmann::json, std::string> read(std::string_view body) {
+  // The stream reader stops after the first value, which the whole-text parse would not.
+  std::istringstream in{std::string(body)};
+  nlohmann::json v;
+  try {
+    in >> v;
+  } catch (const nlohmann::json::exception& e) {
+    return std::unexpected(e.what());
+  }
+  return v;
+}
+
+std::expected<std::string, std::string> text(const nlohmann::json& obj, std::string_view key) {
+  auto f = field(obj, key);
+  if (!f) return std::unexpected(f.error());
+  if (!*f) return "";
+  if (!(*f)->is_string()) return wrong(key, "a string", **f);
+  return (*f)->get<std::string>();
+}
+
+std::expected<std::int64_t, std::string> integer(const nlohmann::json& obj, std::string_view key) {
+  auto f = field(obj, key);
+  if (!f) return std::unexpected(f.error());
+  if (!*f) return 0;
+  const auto& v = **f;
+  if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max())
+    return std::unexpected("json: \"" + std::string(key) + "\" is beyond the integer range");
+  if (!v.is_number_integer()) return wrong(key, "an integer", v);
+  return v.get<std::int64_t>();
+}
+
+std::expected<double, std::string> number(const nlohmann::json& obj, std::string_view key) {
+  auto f = field(obj, key);
+  if (!f) return std::unexpected(f.error());
+  if (!*f) return 0.0;
+  if (!(*f)->is_number()) return wrong(key, "a number", **f);
+  return (*f)->get<double>();
+}
+
+std::expected<nlohmann::json::array_t, std::string> list(const nlohmann::json& obj, std::string_view key) {
+  auto f = field(obj, key);
+  if (!f) return std::unexpected(f.error());
+  if (!*f) return nlohmann::json::array_t{};
+  if (!(*f)->is_array()) return wrong(key, "a list", **f);
+  return (*f)->get<nlohmann::json::array_t>();
+}
+
+}  // namespace json

@@ -1,0 +1,42 @@
+#pragma once
+// JSON as the server speaks it. nlohmann::json holds values and parses request
+// bodies; the text of every reply is written here, because the page and the
+// store expect a form nlohmann's dump does not give (escapes, number form).
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace json {
+
+// The compact text of `v`, with no trailing newline (reply.h adds it):
+// - object keys in ascending byte order (nlohmann::json keeps them so);
+// - in strings, "<" ">" "&" as \u003c \u003e \u0026 and U+2028 U+2029 as
+//   \u2028 \u2029, so the text is safe inside HTML; control characters escaped;
+//   each byte that is not part of well-formed UTF-8 written as \ufffd;
+// - numbers in the shortest digits that read back to the same double, laid
+//   out as JavaScript does: an integral value below 1e21 in magnitude as plain
+//   digits (4512, never 4512.0 or 4.512e+03), an exponent only below 1e-6 or
+//   from 1e21 up ("1e+21", "1e-7"); -0 as 0; NaN and infinities, which JSON
+//   lacks, as null.
+std::string write(const nlohmann::json& v);
+
+// The first JSON value in `body`; whatever follows it is ignored. An empty
+// body or malformed JSON gives the parser's message.
+std::expected<nlohmann::json, std::string> read(std::string_view body);
+
+// Typed fields of a request object. A missing key, a null value or a null
+// `obj` gives the empty value ("", 0, empty list). A value of another kind, or
+// an `obj` that is not an object, gives a message naming the key.
+std::expected<std::string, std::string> text(const nlohmann::json& obj, std::string_view key);
+// Only a number written without fraction or exponent is an integer: 12.0,
+// 1e3 and "12" are refused, as is a value beyond the 64-bit range.
+std::expected<std::int64_t, std::string> integer(const nlohmann::json& obj, std::string_view key);
+// Any JSON number, as a double.
+std::expected<double, std::string> number(const nlohmann::json& obj, std::string_view key);
+std::expected<nlohmann::json::array_t, std::string> list(const nlohmann::json& obj, std::string_view key);
+
+}  // namespace json

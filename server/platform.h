@@ -1,0 +1,16 @@
+#pragma once
+// What differs between operating systems; one platform_<system>.cpp each.
+
+#include <string>
+
+#include <httplib.h>
+
+// Asks the desktop to show `url` in the user's default browser. Returns at
+// once: the launcher runs as a child process started with an argument vector
+// (never a shell) and is not waited for; a failure to start it is ignored.
+void open_browser(const std::string& url);
+
+// Prepares the listening socket before it is bound: binding fails while
+// another socket listens on the port (the single-instance guard), yet a
+// restart may bind while connections of the last run linger.
+void exclusive_port(socket_t sock);

@@ -1,0 +1,32 @@
+#include "reply.h"
+
+#include <memory>
+
+#include "json.h"
+
+namespace {
+
+constexpr const char* json_type = "application/json; charset=utf-8";
+
+void send(httplib::Response& res, int status, const nlohmann::json& v, const char* type) {
+  res.status = status;
+  uncompressed(res, json::write(v) + "\n", type);
+}
+
+}  // namespace
+
+void errj(httplib::Response& res, int status, const std::string& message) {
+  send(res, status, {{"error", message}}, json_type);
+}
+
+void okj(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, json_type); }
+
+void ok(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, "text/plain; charset=utf-8"); }
+
+void uncompressed(httplib::Response& res, std::string body, const std::string& type) {
+  // httplib compresses a body, but never one given by a provider of known length.
+  auto kept = std::make_shared<const std::string>(std::move(body));
+  res.set_content_provider(kept->size(), type, [kept](size_t offset, size_t length, httplib::DataSink& sink) {
+    return sink.write(kept->data() + offset, length);
+  });
+}

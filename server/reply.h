@@ -1,0 +1,26 @@
+#pragma once
+// The replies of the "/woo/" routes: one JSON value written by json::write,
+// then one newline. A handler returns right after calling one of these.
+
+#include <string>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+// The JSON error reply: `status`, Content-Type "application/json; charset=utf-8",
+// body {"error": message} and a newline. `message` is a Persian message of the
+// program, or a system, network or JSON reader message passed on unchanged.
+void errj(httplib::Response& res, int status, const std::string& message);
+
+// Success labelled as JSON: 200, Content-Type "application/json; charset=utf-8".
+void okj(httplib::Response& res, const nlohmann::json& v);
+
+// Success labelled as plain text: 200, Content-Type "text/plain; charset=utf-8".
+// The page parses every reply itself, whatever its label.
+void ok(httplib::Response& res, const nlohmann::json& v);
+
+// Sets a non-empty `body` labelled `type`, sent byte for byte. Every reply
+// goes through here: httplib would otherwise compress text for a browser that
+// accepts it, at brotli's slowest level, which costs seconds for a large page
+// or catalog and gains nothing on a loopback connection.
+void uncompressed(httplib::Response& res, std::string body, const std::string& type);

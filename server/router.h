@@ -1,0 +1,39 @@
+#pragma once
+// Which handler answers a request: path cleaning, the exact "/woo/..." routes,
+// the "/app/" subtree, the catch-all, and the guard that keeps other web sites
+// out. Any HTTP method is routed the same way; the query plays no part.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include <httplib.h>
+
+namespace router {
+
+using handler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+struct table {
+  handler page;                                    // "/app/" and every path below it
+  std::map<std::string, handler, std::less<>> exact;  // only the very path, no slash added
+};
+
+// `path` without "." and ".." segments and repeated slashes, always starting
+// with "/" and keeping a trailing slash: "//app/./x/" gives "/app/x/", "/a/.."
+// gives "/", "/.." gives "/".
+std::string clean(std::string_view path);
+
+// Answers `req` for a server listening on loopback port `port`, in this order:
+// 1. 403 with a JSON error when the Host header is not 127.0.0.1:<port> or
+//    localhost:<port> (another site reached through DNS rebinding), or when a
+//    "/woo/" request carries an Origin other than http://127.0.0.1:<port> or
+//    http://localhost:<port>, or a Sec-Fetch-Site other than "same-origin" or
+//    "none" (a cross-site form or fetch). Tools that send neither header pass.
+// 2. 301 to the cleaned path when the (decoded) path is not clean; the query is kept.
+// 3. 301 from "/app" to "/app/", keeping the query.
+// 4. The page for "/app/" and below; the exact handler for its own path.
+// 5. 302 to "/app/" for any other path.
+void route(const table& t, int port, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace router
