@@ -26,7 +26,12 @@ const script = await build({
 const js = script.outputFiles[0].text.replace(/<\/(script)/gi, '<\\/$1');
 
 const styleDir = join(here, 'styles');
-const sheets = (await readdir(styleDir)).filter((f) => f.endsWith('.css')).sort();
+// base.css first (properties and element defaults that the regions refine), print.css last
+// (its rules override the regions'), the regions in between by name.
+const rank = (f) => (f === 'base.css' ? 0 : f === 'print.css' ? 2 : 1);
+const sheets = (await readdir(styleDir))
+  .filter((f) => f.endsWith('.css'))
+  .sort((a, b) => rank(a) - rank(b) || a.localeCompare(b));
 const css = (await Promise.all(sheets.map((f) => readFile(join(styleDir, f), 'utf8')))).join('\n');
 
 const shell = await readFile(join(here, 'index.html'), 'utf8');

@@ -1,0 +1,48 @@
+// The page's entry: puts the names that the markup's handlers call on `window`, then starts
+// the page. The start-up order is fixed: every control and dialog is wired before the
+// start-up load, so the first drawing already sees the chosen sort, currency and controls.
+import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
+import { closeOnVeil, hideDialog } from './core/dialog.js';
+import { load } from './core/load.js';
+
+// Toolbar actions whose features are not in the page yet: their buttons do nothing.
+const notYet = () => {};
+const handlers = {
+  openProductModal: notYet,
+  openCategoryModal: notYet,
+  openSettingsModal: notYet,
+  openWooModal: notYet,
+  exportXlsx: notYet,
+  exportInteractiveHtml: notYet,
+  preparePrint: notYet,
+  exportBackup: notYet,
+  importBackup: notYet,
+  exportSourceBackup: notYet,
+  clearAllData: notYet,
+  importExcel: notYet,
+  downloadExcelTemplate: notYet,
+  exportAllPackage: notYet,
+};
+
+// The markup's handlers call these by their global names. The store operations are global
+// too, so that the page's storage can be driven and inspected from the browser.
+Object.assign(window, handlers, { openDB, readAll, saveAll, saveOne, deleteOne });
+
+function start() {
+  // 1. The page-wide variables start empty (core/state.js).
+  // 2. Picture chooser, search box, category and status filters.
+  // 3. Closing advertisement text.
+  // 4. Veils of the product editor and the categories dialog.
+  closeOnVeil('modal', () => hideDialog('modal'));
+  closeOnVeil('categoryModal', () => hideDialog('categoryModal'));
+  // 5. Shop settings read over their defaults, picture compression, sort choice, settings
+  //    written back (applies the shop colour), settings dialog's veil.
+  closeOnVeil('settingsModal', () => hideDialog('settingsModal'));
+  // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
+  closeOnVeil('wooModal', () => hideDialog('wooModal'));
+  closeOnVeil('wooHelpModal', () => hideDialog('wooHelpModal'));
+  // 7. The start-up load, last.
+  load();
+}
+
+start();

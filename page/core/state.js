@@ -1,0 +1,48 @@
+// The page-wide working state. `state.products` is the authority while the page is open;
+// the product store mirrors it (every change is made here first, then written).
+
+/**
+ * One product of the price list. Records from older data, an import or a backup may lack
+ * any field but `id`; readers take a missing field as its empty/zero default.
+ * @typedef {object} Product
+ * @property {number} id identity and store key, 1 or more
+ * @property {string} [sku]
+ * @property {string} [name]
+ * @property {string} [description]
+ * @property {string} [category]
+ * @property {number} [price] whole rials, like every amount below
+ * @property {number} [discountPrice]
+ * @property {number} [sitePrice]
+ * @property {number} [purchasePrice]
+ * @property {number} [wholesalePrice]
+ * @property {number} [consumerPrice]
+ * @property {'موجود'|'ناموجود'} [status]
+ * @property {0|1} [stock] 1 exactly when status is "موجود"
+ * @property {string} [url]
+ * @property {string} [imageName]
+ * @property {string} [imageData] a JPEG data URL
+ * @property {number} [previousPrice] the price before its last change
+ * @property {boolean} [priceChangedInBatch] the last spreadsheet import changed the price
+ * @property {string} [updatedAt] ISO 8601 UTC time of the last change
+ * @property {boolean} [isNew]
+ * @property {boolean} [_placeholder] filler record of older data, dropped at start-up
+ */
+
+export const state = {
+  /** @type {Product[]} the working copy of the store, ascending id after start-up */
+  products: [],
+  /** @type {Product[]} the records the list shows, in its order */
+  filtered: [],
+  /** @type {number|null} id of the product open in the editor; null for a new one */
+  editId: null,
+};
+
+/**
+ * The id for a new record: one more than the largest numeric id, so ids are never
+ * renumbered, and the id of a deleted last record is given again.
+ * @param {Product[]} products
+ * @returns {number}
+ */
+export function nextId(products) {
+  return products.reduce((max, p) => Math.max(max, Number(p.id) || 0), 0) + 1;
+}

@@ -1,0 +1,140 @@
+// Browser-test harness: the real executable on a free port with its own settings folder,
+// Debian's Chromium through playwright-core, and pages that record what went wrong.
+import { spawn } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const READY_WITHIN_MS = 15000;
+const POLL_MS = 50;
+
+/** A TCP port that was free a moment ago on 127.0.0.1. */
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
+
+/**
+ * Starts the executable named by SARVEL_EXE on a free port, without opening a browser, with
+ * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
+ * Resolves once GET /app/ answers.
+ * @param {{ env?: Record<string, string> }} [options] extra environment for the process
+ * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void> }>}
+ *   url is the page's address ("/app/"); stop ends the process and removes the folders
+ */
+export async function startApp({ env = {} } = {}) {
+  const exe = process.env.SARVEL_EXE;
+  if (!exe) throw new Error('SARVEL_EXE must name the built sarvel-price-manager executable');
+  const port = await freePort();
+  const dataDir = await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
+  const child = spawn(exe, [], {
+    env: {
+      ...process.env,
+      HOME: dataDir,
+      APPDATA: dataDir,
+      XDG_CONFIG_HOME: dataDir,
+      XDG_DATA_HOME: dataDir,
+      ...env,
+      SARVEL_TEST_PORT: String(port),
+      SARVEL_TEST_NO_BROWSER: '1',
+    },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => { stderr += chunk; });
+  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+
+  const origin = `http://127.0.0.1:${port}`;
+  const stop = async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    await exited;
+    await rm(dataDir, { recursive: true, force: true });
+  };
+  try {
+    await waitUntilServing(`${origin}/app/`, exited, () => stderr);
+  } catch (error) {
+    await stop();
+    throw error;
+  }
+  return { url: `${origin}/app/`, origin, port, dataDir, stop };
+}
+
+async function waitUntilServing(url, exited, stderr) {
+  let gone = null;
+  exited.then((how) => { gone = how; });
+  const deadline = Date.now() + READY_WITHIN_MS;
+  for (;;) {
+    if (gone) throw new Error(`the app ended before serving (${JSON.stringify(gone)}): ${stderr()}`);
+    try {
+      const reply = await fetch(url, { redirect: 'manual' });
+      await reply.arrayBuffer();
+      if (reply.ok) return;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > deadline) throw new Error(`the app did not answer ${url} within ${READY_WITHIN_MS} ms`);
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
+}
+
+/**
+ * Debian's Chromium, headless, with background traffic off.
+ * @returns {Promise<import('playwright-core').Browser>}
+ */
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+/**
+ * Opens `url` in a fresh browser context (its own IndexedDB and localStorage) at 1366×768.
+ * Uncaught exceptions and unhandled rejections of the page are collected in `errors`; alert,
+ * confirm and prompt dialogs in `dialogs` (type and message), answered by `acceptDialogs`.
+ * `close()` closes the context and then throws when the page had an uncaught error.
+ * @param {import('playwright-core').Browser} browser
+ * @param {string} url
+ * @param {import('playwright-core').BrowserContextOptions & { beforeLoad?: (page: import('playwright-core').Page) => Promise<void> }} [options]
+ *   context options; beforeLoad runs on the page before it is first navigated (e.g. page.clock)
+ */
+export async function openPage(browser, url, { beforeLoad, ...contextOptions } = {}) {
+  const context = await browser.newContext({ viewport: { width: 1366, height: 768 }, ...contextOptions });
+  const page = await context.newPage();
+  const session = {
+    context,
+    page,
+    errors: [],
+    dialogs: [],
+    acceptDialogs: true,
+    async close() {
+      await context.close();
+      if (session.errors.length) throw new Error(`uncaught errors in the page:\n${session.errors.join('\n')}`);
+    },
+  };
+  page.on('pageerror', (error) => session.errors.push(error));
+  page.on('dialog', (dialog) => {
+    session.dialogs.push({ type: dialog.type(), message: dialog.message() });
+    return session.acceptDialogs ? dialog.accept() : dialog.dismiss();
+  });
+  if (beforeLoad) await beforeLoad(page);
+  await page.goto(url);
+  return session;
+}
