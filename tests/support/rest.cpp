@@ -1,0 +1,318 @@
+#include "rest.h"
+
+#include <charconv>
+#include <optional>
+#include <regex>
+
+namespace wcstand {
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+// WordPress writes JSON with PHP's defaults: non-ASCII as \u escapes and "/" as "\/".
+template <class Json>
+std::string wpJson(const Json& j) {
+  std::string out;
+  for (char c : j.dump(-1, ' ', true)) {
+    if (c == '/') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+Reply error(int status, std::string_view code, std::string_view message, ordered_json data = ordered_json::object()) {
+  ordered_json full = {{"status", status}};
+  full.update(data);
+  ordered_json body = {{"code", code}, {"message", message}, {"data", full}};
+  return {.status = status, .body = wpJson(body)};
+}
+
+Reply ok(const json& body, int status = 200) { return {.status = status, .body = wpJson(body)}; }
+
+std::string base64Decode(std::string_view in) {
+  static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t bits = 0;
+  int count = 0;
+  for (char c : in) {
+    if (c == '=') break;
+    size_t v = alphabet.find(c);
+    if (v == std::string_view::npos) return {};
+    bits = bits << 6 | uint32_t(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out += char(bits >> count & 0xff);
+    }
+  }
+  return out;
+}
+
+enum class Who { anonymous, user, badSecret };
+
+// WooCommerce ignores a key it does not know (the call goes on as anonymous) but refuses a known
+// key with the wrong secret before any routing.
+Who identify(const Access& access, std::string_view authorization) {
+  if (!authorization.starts_with("Basic ")) return Who::anonymous;
+  std::string pair = base64Decode(authorization.substr(6));
+  size_t colon = pair.find(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == pair.size()) return Who::anonymous;
+  if (pair.substr(0, colon) != access.key) return Who::anonymous;
+  return pair.substr(colon + 1) == access.secret ? Who::user : Who::badSecret;
+}
+
+std::optional<Reply> keyPermits(const Access& access, std::string_view method) {
+  auto refuse = [](std::string_view what) {
+    return error(401, "woocommerce_rest_authentication_error",
+                 "The API key provided does not have " + std::string(what) + " permissions.");
+  };
+  bool reads = access.permissions == "read" || access.permissions == "read_write";
+  bool writes = access.permissions == "write" || access.permissions == "read_write";
+  if (method == "GET" || method == "HEAD") return reads ? std::nullopt : std::optional(refuse("read"));
+  if (method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE")
+    return writes ? std::nullopt : std::optional(refuse("write"));
+  if (method == "OPTIONS") return std::nullopt;
+  return error(401, "woocommerce_rest_authentication_error", "Unknown request method.");
+}
+
+// "a", "a and b", "a, b, and c", as WordPress lists a parameter's allowed values.
+std::string listed(const std::vector<std::string>& words) {
+  std::string out;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out += words.size() == 2 ? " and " : i + 1 == words.size() ? ", and " : ", ";
+    out += words[i];
+  }
+  return out;
+}
+
+// Collects invalid parameters into WordPress's one "rest_invalid_param" answer.
+struct Invalid {
+  ordered_json params = ordered_json::object();
+  ordered_json details = ordered_json::object();
+  std::string names;
+
+  void add(const std::string& param, std::string_view code, const std::string& message) {
+    params[param] = message;
+    details[param] = {{"code", code}, {"message", message}, {"data", nullptr}};
+    names += (names.empty() ? "" : ", ") + param;
+  }
+  std::optional<Reply> reply() const {
+    if (names.empty()) return std::nullopt;
+    return error(400, "rest_invalid_param", "Invalid parameter(s): " + names,
+                 {{"params", params}, {"details", details}});
+  }
+};
+
+std::string param(const Call& call, const std::string& key) {
+  auto it = call.params.find(key);
+  return it == call.params.end() ? "" : it->second;
+}
+
+int64_t integerParam(const Call& call, const std::string& key, int64_t fallback, int64_t least,
+                     std::optional<int64_t> most, Invalid& bad) {
+  if (!call.params.contains(key)) return fallback;
+  std::string text = param(call, key);
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    bad.add(key, "rest_invalid_type", key + " is not of type integer.");
+  } else if (value < least || (most && value > *most)) {
+    bad.add(key, "rest_out_of_bounds",
+            most ? key + " must be between " + std::to_string(least) + " (inclusive) and " + std::to_string(*most) +
+                       " (inclusive)"
+                 : key + " must be greater than or equal to " + std::to_string(least));
+  }
+  return value;
+}
+
+std::string choiceParam(const Call& call, const std::string& key, const std::string& fallback,
+                        const std::vector<std::string>& choices, Invalid& bad) {
+  if (!call.params.contains(key)) return fallback;
+  std::string value = param(call, key);
+  if (std::find(choices.begin(), choices.end(), value) == choices.end())
+    bad.add(key, "rest_not_in_enum", key + " is not one of " + listed(choices) + ".");
+  return value;
+}
+
+Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who who) {
+  static const std::vector<std::string> orders = {"date", "modified", "id", "title"};
+  Invalid bad;
+  int64_t page = integerParam(call, "page", 1, 1, std::nullopt, bad);
+  int64_t perPage = integerParam(call, "per_page", 10, 1, 100, bad);
+  std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
+  std::string order = choiceParam(call, "order", "desc", {"asc", "desc"}, bad);
+  if (auto refusal = bad.reply()) return *refusal;
+  if (who == Who::anonymous) return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot list resources.");
+
+  Order by = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
+  auto found = store.list(parent, by, order == "asc", page, perPage);
+  json items = json::array();
+  for (const Product* p : found.items) items.push_back(store.render(*p));
+  Reply r = ok(items);
+  r.headers = {{"X-WP-Total", std::to_string(found.total)},
+               {"X-WP-TotalPages", std::to_string((int64_t(found.total) + perPage - 1) / perPage)}};
+  return r;
+}
+
+// The fields a write may carry, checked against WooCommerce's schema before anything changes.
+struct Field {
+  std::string key;
+  std::vector<std::string> choices;  // empty: any text
+};
+
+const std::vector<Field>& fields() {
+  static const std::vector<Field> all = {
+      {"name", {}},
+      {"sku", {}},
+      {"regular_price", {}},
+      {"sale_price", {}},
+      {"stock_status", {"instock", "outofstock", "onbackorder"}},
+      {"status", {"draft", "pending", "private", "publish", "future"}},
+      {"type", {"simple", "grouped", "external", "variable"}},
+  };
+  return all;
+}
+
+// The body's fields, or the answer that refuses them. WordPress reads a body as JSON only when its
+// "Content-Type" says JSON; the stand-in reads no other form.
+std::expected<json, Reply> writeFields(const Call& call, bool variation) {
+  json body = json::object();
+  if (call.contentType.find("json") != std::string::npos && !call.body.empty()) {
+    body = json::parse(call.body, nullptr, false);
+    if (body.is_discarded())
+      return std::unexpected(error(400, "rest_invalid_json", "Invalid JSON body passed.",
+                                   {{"json_error_code", 4}, {"json_error_message", "Syntax error"}}));
+    if (!body.is_object()) body = json::object();
+  }
+  Invalid bad;
+  json out = json::object();
+  for (const auto& f : fields()) {
+    if (!body.contains(f.key) || (variation && f.key == "type")) continue;
+    const json& v = body[f.key];
+    if (!v.is_string()) {
+      bad.add(f.key, "rest_invalid_type", f.key + " is not of type string.");
+    } else if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), v) == f.choices.end()) {
+      bad.add(f.key, "rest_not_in_enum", f.key + " is not one of " + listed(f.choices) + ".");
+    } else {
+      out[f.key] = v;
+    }
+  }
+  if (auto refusal = bad.reply()) return std::unexpected(*refusal);
+  if (body.contains("id") && !body["id"].is_null() && body["id"] != 0 && body["id"] != "") out["id"] = body["id"];
+  return out;
+}
+
+// wc_format_decimal: everything but digits, "." and "-" is dropped.
+std::string decimal(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if ((c >= '0' && c <= '9') || c == '.' || c == '-') out += c;
+  return out;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
+  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// A taken SKU stops the whole write, as WooCommerce's product setter throws before saving.
+std::optional<Reply> skuTaken(const Store& store, const json& f, int64_t self) {
+  if (!f.contains("sku")) return std::nullopt;
+  std::string sku = trimmed(f["sku"]);
+  int64_t holder = store.skuHolder(sku, self);
+  if (!holder) return std::nullopt;
+  return error(400, "product_invalid_sku", "Invalid or duplicated SKU.",
+               {{"resource_id", holder}, {"unique_sku", store.freeSku(sku)}});
+}
+
+void applyFields(Product& p, const json& f) {
+  if (f.contains("name")) p.name = f["name"];
+  if (f.contains("sku")) p.sku = trimmed(f["sku"]);
+  if (f.contains("regular_price")) p.regular_price = decimal(f["regular_price"]);
+  if (f.contains("sale_price")) p.sale_price = decimal(f["sale_price"]);
+  if (f.contains("stock_status")) p.stock_status = f["stock_status"];
+  if (f.contains("status")) p.status = f["status"];
+  if (f.contains("type")) p.type = f["type"];
+}
+
+// GET, or an update through POST, PUT or PATCH, of "products/<id>" (no parent) or of
+// "products/<parent>/variations/<id>".
+Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_t id, Who who) {
+  const bool variation = parent.has_value();
+  Product* p = store.find(id);
+  const std::string invalid =
+      variation ? "woocommerce_rest_product_variation_invalid_id" : "woocommerce_rest_product_invalid_id";
+  if (call.method == "GET" || call.method == "HEAD") {
+    if (p && variation && store.parentOf(id) != *parent) p = nullptr;
+    if (!p) return error(404, invalid, "Invalid ID.");
+    if (who == Who::anonymous)
+      return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot view this resource.");
+    return ok(store.render(*p));
+  }
+  auto f = writeFields(call, variation);
+  if (!f) return f.error();
+  if (p && who == Who::anonymous)
+    return error(401, "woocommerce_rest_cannot_edit", "Sorry, you are not allowed to edit this resource.");
+  if (p && variation && store.parentOf(id) != 0 && store.parentOf(id) != *parent)
+    return error(403, "woocommerce_rest_cannot_edit", "Parent product does not match current variation.");
+  if (!p) return error(400, invalid, "Invalid ID.");
+  if (auto refusal = skuTaken(store, *f, id)) return *refusal;
+  applyFields(*p, *f);
+  p->modified = store.tick();
+  return ok(store.render(*p));
+}
+
+Reply create(Store& store, const Call& call, Who who) {
+  auto f = writeFields(call, false);
+  if (!f) return f.error();
+  if (who == Who::anonymous)
+    return error(401, "woocommerce_rest_cannot_create", "Sorry, you are not allowed to create resources.");
+  if (f->contains("id")) return error(400, "woocommerce_rest_product_exists", "Cannot create existing product.");
+  if (auto refusal = skuTaken(store, *f, 0)) return *refusal;
+  Product p;
+  applyFields(p, *f);
+  p = store.add(std::move(p));
+  Reply r = ok(store.render(p), 201);
+  r.headers = {{"Location", store.base() + "/wp-json/wc/v3/products/" + std::to_string(p.id)}};
+  return r;
+}
+
+}  // namespace
+
+Reply answer(Store& store, const Access& access, const Call& call) {
+  const Who who = identify(access, call.authorization);
+  if (who == Who::badSecret) {
+    Reply r = error(401, "woocommerce_rest_authentication_error", "Consumer secret is invalid.");
+    r.headers = {{"WWW-Authenticate",
+                  "Basic realm=\"WooCommerce API. Use a consumer key in the username field and a consumer secret in "
+                  "the password field.\""}};
+    return r;
+  }
+  if (who == Who::user)
+    if (auto refusal = keyPermits(access, call.method)) return *refusal;
+
+  static const std::regex list(R"(products(?:/(\d+)/variations)?)");
+  static const std::regex one(R"(products/(\d+)(?:/variations/(\d+))?)");
+  const bool read = call.method == "GET" || call.method == "HEAD";
+  const bool edit = call.method == "POST" || call.method == "PUT" || call.method == "PATCH";
+  auto number = [](const std::ssub_match& m) -> std::optional<int64_t> {
+    if (!m.matched) return std::nullopt;
+    int64_t n = 0;  // an id too long for the store reads as 0, which no item has
+    std::string digits = m.str();
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    return n;
+  };
+  std::smatch m;
+  if (std::regex_match(call.route, m, list)) {
+    if (read) return listing(store, call, number(m[1]), who);
+    if (call.method == "POST" && !m[1].matched) return create(store, call, who);
+  } else if (std::regex_match(call.route, m, one) && (read || edit)) {
+    return m[2].matched ? item(store, call, number(m[1]), *number(m[2]), who)
+                        : item(store, call, std::nullopt, *number(m[1]), who);
+  }
+  return error(404, "rest_no_route", "No route was found matching the URL and request method.");
+}
+
+}  // namespace wcstand
