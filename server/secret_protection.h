@@ -1,0 +1,24 @@
+#pragma once
+#include <expected>
+#include <string>
+#include <string_view>
+
+// One way of holding the consumer secret outside the settings file's clear
+// text, as used by secret.cpp. The file's value is `prefix` followed by the
+// body that `hold` returns.
+struct protection {
+  std::string_view prefix;
+  // Protects a non-empty secret; the body to store, or why it cannot.
+  std::expected<std::string, std::string> (*hold)(std::string_view plain);
+  // The secret behind a body, or a Persian reason it cannot be opened.
+  std::expected<std::string, std::string> (*open)(std::string_view body);
+  // Releases what the body holds elsewhere; failures are ignored.
+  void (*discard)(std::string_view body);
+};
+
+namespace secret {
+// The platform's credential store (secret_<system>.cpp; on Linux the Secret Service).
+extern const protection platform;
+// The fallback when no credential store answers (secret_sealed.cpp).
+extern const protection sealed;
+}  // namespace secret

@@ -1,0 +1,158 @@
+#include "settings.h"
+
+#include <utf8proc.h>
+
+#include <cctype>
+#include <mutex>
+#include <utility>
+
+#include "files.h"
+#include "json.h"
+#include "reply.h"
+#include "secret.h"
+#include "userdirs.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Unicode white space: the C0 and Latin-1 separators and every space, line and
+// paragraph separator.
+bool space(utf8proc_int32_t c) {
+  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
+  auto category = utf8proc_category(c);
+  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
+         category == UTF8PROC_CATEGORY_ZP;
+}
+
+std::string_view trim(std::string_view s) {
+  auto at = [&](size_t i, utf8proc_int32_t& c) {
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                              static_cast<utf8proc_ssize_t>(s.size() - i), &c);
+    return n > 0 ? static_cast<size_t>(n) : size_t{1};  // a stray byte is not white space
+  };
+  size_t begin = 0, end = 0;
+  utf8proc_int32_t c = 0;
+  while (begin < s.size()) {
+    size_t n = at(begin, c);
+    if (c < 0 || !space(c)) break;
+    begin += n;
+  }
+  for (size_t i = begin; i < s.size();) {
+    size_t n = at(i, c);
+    i += n;
+    if (c < 0 || !space(c)) end = i;
+  }
+  return begin < end ? s.substr(begin, end - begin) : std::string_view();
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+std::string normalise(std::string_view url) {
+  url = trim(url);
+  while (url.ends_with('/')) url.remove_suffix(1);
+  if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) return std::string(url);
+  return "https://" + std::string(url);
+}
+
+// The file's fixed form: two-space indent, the keys in the order url, key,
+// secret, each value as the reply writer writes it, no line feed at the end.
+std::string form(const std::string& url, const std::string& key, const std::string& secret) {
+  return "{\n  \"url\": " + json::write(url) + ",\n  \"key\": " + json::write(key) + ",\n  \"secret\": " +
+         json::write(secret) + "\n}";
+}
+
+// Reads the three fields of a request or file object; a field of the wrong kind
+// stays empty. Returns the first field's failure, empty when none failed.
+std::string fields(const nlohmann::json& doc, conn& c) {
+  std::string first;
+  for (auto [name, field] : {std::pair{"url", &conn::url}, {"key", &conn::key}, {"secret", &conn::secret}}) {
+    auto value = json::text(doc, name);
+    if (value)
+      c.*field = std::move(*value);
+    else if (first.empty())
+      first = value.error();
+  }
+  return first;
+}
+
+// The file as stored, the secret still protected.
+loaded stored(const fs::path& file) {
+  loaded l;
+  auto bytes = files::read(file);
+  if (!bytes) {
+    l.error = bytes.error();
+    return l;
+  }
+  auto doc = json::read(*bytes);
+  if (!doc) {
+    l.error = doc.error();
+    return l;
+  }
+  l.error = fields(*doc, l.c);
+  return l;
+}
+
+}  // namespace
+
+fs::path dir() {
+  fs::path folder = userdirs::config() / "SarvelPriceManager";
+  (void)files::mkdirs(folder);
+  return folder;
+}
+
+fs::path cfg() { return dir() / "woocommerce-readonly.json"; }
+
+loaded load() {
+  loaded l = stored(cfg());
+  auto plain = secret::open(l.c.secret);
+  if (plain) {
+    l.c.secret = std::move(*plain);
+    return l;
+  }
+  l.c.secret.clear();
+  if (l.error.empty())
+    l.error = "تنظیمات اتصال: " + plain.error() + "؛ Consumer Secret را دوباره وارد و ذخیره کنید.";
+  return l;
+}
+
+bool configured(const loaded& l) { return l.error.empty() && !l.c.secret.empty(); }
+
+std::expected<void, std::string> save(const conn& c) {
+  fs::path file = cfg();
+  std::string kept = stored(file).c.secret;
+  auto value = secret::protect(c.secret, kept);
+  if (!value) return std::unexpected(value.error());
+  auto written = files::replace(file, form(normalise(c.url), c.key, *value));
+  // Whichever protected value no file names any more is released.
+  if (*value != kept) secret::discard(written ? kept : *value);
+  return written;
+}
+
+std::expected<void, std::string> savePosted(conn posted) {
+  // Saves run one at a time, so that a save replacing the secret cannot release
+  // the keyring entry that another save, keeping the stored secret, is about to
+  // write back.
+  static std::mutex saving;
+  std::lock_guard lock(saving);
+  if (posted.secret.empty()) posted.secret = load().c.secret;
+  return save(posted);
+}
+
+void config(const httplib::Request& req, httplib::Response& res) {
+  if (req.method == "GET") {
+    loaded l = load();
+    return okj(res, {{"configured", configured(l)}, {"key", l.c.key}, {"url", l.c.url}});
+  }
+  auto body = json::read(req.body);
+  if (!body) return errj(res, 400, body.error());
+  conn posted;
+  if (auto bad = fields(*body, posted); !bad.empty()) return errj(res, 400, bad);
+  if (auto saved = savePosted(std::move(posted)); !saved) return errj(res, 500, saved.error());
+  okj(res, {{"ok", true}});
+}

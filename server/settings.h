@@ -1,0 +1,66 @@
+#pragma once
+#include <expected>
+#include <filesystem>
+#include <string>
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+// The store connection: the store's address and its REST API credentials.
+struct conn {
+  std::string url;
+  std::string key;
+  std::string secret;  // in the clear here only; never in a reply, a message or the file
+};
+
+// The folder of the connection settings file: "SarvelPriceManager" in the
+// per-user settings root (see userdirs.h). Creates it and any missing parents,
+// owner-only (0700), on every call; a failure to create is not reported here
+// and surfaces as the read or write error of the file.
+std::filesystem::path dir();
+
+// The connection settings file: "woocommerce-readonly.json" in `dir()`.
+std::filesystem::path cfg();
+
+// What `load` found.
+struct loaded {
+  conn c;             // the fields that could be read; the rest empty
+  std::string error;  // why the rest could not be read; empty when all was
+};
+
+// Reads the settings file afresh, opening the protected secret. `error` is:
+// "<path>: <the system's message>" when the file cannot be read (fields
+// empty); the JSON reader's message when it is not JSON (fields empty) or when
+// a field has the wrong kind (the other fields filled); a Persian sentence
+// opening "تنظیمات اتصال: " when the stored secret can no longer be opened
+// (the secret empty, address and key filled). Keys other than the three are
+// ignored. A secret stored in the clear by an older version is used as it is.
+loaded load();
+
+// True when the file was read whole and gave a non-empty secret.
+bool configured(const loaded& l);
+
+// Writes the settings file as a whole, replacing any previous file in one step
+// (a reader meets the old file or the new one, never a mixture); a failure
+// leaves the old file as it was. The address is stored normalised: Unicode
+// white space trimmed at both ends, every trailing "/" removed, and "https://"
+// put in front unless it begins with "http://" or "https://" (in any case). The
+// key is stored unchanged, the secret protected (secret.h), empty when empty.
+// Fails with "<path>: <the system's message>". When the secret changes, the
+// keyring entry of the old one is released once the new file is in place; a
+// read begun just before may then find that entry gone and fail as a read does.
+std::expected<void, std::string> save(const conn& c);
+
+// A save from the page: `save`, except that an empty posted secret keeps the
+// stored one (an empty or unreadable stored one stays empty).
+std::expected<void, std::string> savePosted(conn posted);
+
+// The "/woo/config" route. GET answers {"configured","key","url"} and never
+// the secret in any form; any other method reads {"url","key","secret"} from
+// the body (a missing key counts as empty) and saves them through `savePosted`,
+// answering {"ok":true}, 400 with the JSON reader's message when the body is
+// not that object (the file untouched), 500 with the system's message when the
+// file cannot be written.
+void config(const httplib::Request& req, httplib::Response& res);
