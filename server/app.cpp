@@ -2,6 +2,7 @@
 
 #include "page.h"
 #include "reply.h"
+#include "settings.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void pending(const httplib::Request&, httplib::Response& res) {
 // The store routes, one line each; a handler may capture `o` (it outlives them).
 std::map<std::string, router::handler, std::less<>> woo([[maybe_unused]] const options& o) {
   return {
-      {"/woo/config", pending},
+      {"/woo/config", config},
       {"/woo/test", pending},
       {"/woo/all", pending},
       {"/woo/match", pending},
@@ -34,7 +35,7 @@ std::map<std::string, router::handler, std::less<>> woo([[maybe_unused]] const o
 
 }  // namespace
 
-app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, woo(options_)} {
+app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? woo(options_) : options_.routes} {
   server_.set_socket_options(exclusive_port);
   server_.set_read_timeout(forever);
   server_.set_write_timeout(forever);

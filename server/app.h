@@ -15,6 +15,9 @@ struct options {
   int port = 19797;  // 0 takes any free port
   // Shows the root address in a browser; tests put a recorder here.
   std::function<void(const std::string& url)> open = open_browser;
+  // The "/woo/..." handlers by path; empty means the real store routes. Tests
+  // of routing alone put stubs here, so they never reach the settings file.
+  std::map<std::string, router::handler, std::less<>> routes;
 };
 
 class app {

@@ -181,6 +181,15 @@ std::expected<const nlohmann::json*, std::string> field(const nlohmann::json& ob
 
 }  // namespace
 
+// nlohmann ends a parse error with "; last read: '<text>'", a quote of the
+// input. The input may be a settings file or a request carrying the consumer
+// secret, and the message travels back in replies, so the quote is dropped.
+static std::string without_excerpt(std::string message) {
+  auto at = message.find("; last read:");
+  if (at != std::string::npos) message.erase(at);
+  return message;
+}
+
 std::string write(const nlohmann::json& v) {
   std::string out;
   value(out, v);
@@ -194,7 +203,7 @@ std::expected<nlohmann::json, std::string> read(std::string_view body) {
   try {
     in >> v;
   } catch (const nlohmann::json::exception& e) {
-    return std::unexpected(e.what());
+    return std::unexpected(without_excerpt(e.what()));
   }
   return v;
 }

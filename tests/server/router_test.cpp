@@ -7,6 +7,7 @@
 
 #include "json.h"
 #include "page.h"
+#include "reply.h"
 #include "router.h"
 #include "running_app.h"
 
@@ -36,6 +37,14 @@ TEST(router, cleans_paths) {
   for (auto [path, want] : cases) EXPECT_EQ(router::clean(path), want) << '"' << path << '"';
 }
 
+// The store routes as stubs: routing is tested apart from what the routes do.
+options stubbed() {
+  options o;
+  for (const char* path : {"/woo/config", "/woo/test", "/woo/all", "/woo/match", "/woo/update", "/woo/create-drafts"})
+    o.routes[path] = [](const httplib::Request&, httplib::Response& res) { errj(res, 501, "stub"); };
+  return o;
+}
+
 httplib::Result ask(const running_app& server, const char* method, const std::string& target,
                     httplib::Headers headers = {}) {
   httplib::Request req;
@@ -46,7 +55,7 @@ httplib::Result ask(const running_app& server, const char* method, const std::st
   return server.client().send(req);
 }
 
-// 200 is the page, 501 a store route still pending (a JSON error), 301 and 302 redirects.
+// 200 is the page, 501 a stubbed store route (a JSON error), 301 and 302 redirects.
 struct routed {
   const char* method;
   const char* target;
@@ -55,7 +64,7 @@ struct routed {
 };
 
 TEST(router, routes_every_method_by_path_alone) {
-  running_app server;
+  running_app server(stubbed());
   const routed cases[] = {
       {"GET", "/", 302, "/app/"},
       {"POST", "/", 302, "/app/"},
@@ -143,7 +152,7 @@ struct guarded {
 };
 
 TEST(router, refuses_other_hosts_and_cross_site_store_requests) {
-  running_app server;
+  running_app server(stubbed());
   const guarded cases[] = {
       {"no Origin, no Sec-Fetch-Site (a tool)", "POST", "/woo/match", {}, 501},
       {"Host localhost", "GET", "/app/", {{"Host", "localhost:PORT"}}, 200},
@@ -260,7 +269,7 @@ TEST(router, writes_redirect_targets_percent_encoded) {
 
 TEST(router, answers_a_post_without_length_at_once) {
   // No Content-Length and no Transfer-Encoding: there is no body to wait for.
-  running_app server;
+  running_app server(stubbed());
   wire w(server.port());
   w.send("POST /woo/match HTTP/1.1\r\n" + host_line(server) + "Connection: close\r\n\r\n");
   EXPECT_TRUE(w.reply().starts_with("HTTP/1.1 501 "));
