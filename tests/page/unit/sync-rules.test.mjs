@@ -1,0 +1,80 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  normPrice, sarvelPriceForSite, sarvelStockForSite, sarvelWooPrices, wooDifferences, sendsFreePrice,
+} from '../../../page/sync/rules.js';
+import { normalizeSkuForMatch, scanCounts } from '../../../page/sync/keys.js';
+
+describe('money and stock toward the store', () => {
+  it('reads prices as numbers, anything else as 0', () => {
+    const cases = [['1,234', 1234], [900, 900], ['', 0], [null, 0], [undefined, 0], ['abc', 0], ['۱۲۳', 0], ['12.5', 12.5]];
+    for (const [value, want] of cases) assert.equal(normPrice(value), want, String(value));
+  });
+
+  it('rounds rials to whole tomans, a half upwards', () => {
+    const cases = [[12345, 1235], [12344, 1234], [1000, 100], ['9,995', 1000], [0, 0]];
+    for (const [rials, want] of cases) assert.equal(sarvelPriceForSite(rials), want, String(rials));
+  });
+
+  it('sends unavailable as outofstock and anything else as instock', () => {
+    const cases = [['ناموجود', 'outofstock'], ['موجود', 'instock'], ['', 'instock'], [undefined, 'instock']];
+    for (const [status, want] of cases) assert.equal(sarvelStockForSite(status), want, String(status));
+  });
+
+  const prices = [
+    ['no site price', { price: 1000 }, 'site', { regular: 100, sale: 0 }],
+    ['a site price below the list price', { price: 1000, sitePrice: 900 }, 'site', { regular: 100, sale: 90 }],
+    ['a site price above the list price', { price: 1000, sitePrice: 1200 }, 'site', { regular: 120, sale: 0 }],
+    ['a site price with no list price', { sitePrice: 900 }, 'site', { regular: 90, sale: 0 }],
+    ['a site price given as text', { price: '1000', sitePrice: '900' }, 'site', { regular: 100, sale: 90 }],
+    ['the discount price chosen', { price: 1000, sitePrice: 950, discountPrice: 800 }, 'discount', { regular: 100, sale: 80 }],
+    ['the list price chosen', { price: 1000, sitePrice: 900 }, 'sale', { regular: 100, sale: 0 }],
+    ['the wholesale price chosen', { price: 1000, wholesalePrice: 700 }, 'wholesale', { regular: 100, sale: 70 }],
+    ['the consumer price chosen, above the list', { price: 1000, consumerPrice: 1100 }, 'consumer', { regular: 110, sale: 0 }],
+    ['an unknown choice falls back to the site price', { price: 1000, sitePrice: 900 }, 'other', { regular: 100, sale: 90 }],
+  ];
+  for (const [name, p, source, want] of prices) {
+    it(`prices ${name}`, () => assert.deepEqual(sarvelWooPrices(p, source), want));
+  }
+});
+
+describe('wooDifferences', () => {
+  const cases = [
+    ['equal price and stock', { price: 900, status: 'موجود', woo: { price: '90', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: false, stock: false }],
+    ['a site price below the list: rows compare the list, the counter the sale price',
+      { price: 1000, sitePrice: 900, status: 'موجود', woo: { price: '100', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: true, stock: false }],
+    ['stock out in the page only', { price: 900, status: 'ناموجود', woo: { price: '90', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: false, stock: true }],
+    ['a store without price or stock', { price: 900, status: 'موجود', woo: {} },
+      { rowPrice: true, effectivePrice: true, stock: true }],
+  ];
+  for (const [name, x, want] of cases) it(name, () => assert.deepEqual(wooDifferences(x, 'site'), want));
+
+  it('knows a push that would set the regular price to 0', () => {
+    assert.equal(sendsFreePrice({ price: 0 }), true);
+    assert.equal(sendsFreePrice({ price: 4 }), true, '4 rials round to 0 tomans');
+    assert.equal(sendsFreePrice({ price: 0, sitePrice: 900 }), false);
+  });
+});
+
+describe('normalizeSkuForMatch', () => {
+  const cases = [
+    ['  AB–۱۲ ', 'ab-12'],
+    ['\u200C X1', ' x1'],
+    ['٣', '3'],
+    ['۳', '3'],
+    ['a\u2212b\u2014c', 'a-b-c'],
+    [0, ''],
+    [null, ''],
+    [123, '123'],
+  ];
+  for (const [value, want] of cases) it(`keys ${JSON.stringify(value)}`, () => assert.equal(normalizeSkuForMatch(value), want));
+
+  it('counts common, page-only and site-only keys once each', () => {
+    const products = [{ sku: 'A-1' }, { sku: 'a-1' }, { sku: 'B2' }, { sku: '' }, {}];
+    const site = [{ sku: 'a-۱' }, { sku: 'C3' }, { sku: '' }, { sku: 'c3' }];
+    assert.deepEqual(scanCounts(products, site), { common: 1, pageOnly: 1, siteOnly: 1 });
+  });
+});
