@@ -1,6 +1,9 @@
 #include "app.h"
 
+#include "catalog.h"
+#include "match.h"
 #include "page.h"
+#include "push.h"
 #include "reply.h"
 #include "settings.h"
 
@@ -16,20 +19,18 @@ void page_route(const httplib::Request&, httplib::Response& res) {
   uncompressed(res, std::string(page()), "text/html; charset=utf-8");
 }
 
-// Answers for a store route whose feature is not built yet.
-void pending(const httplib::Request&, httplib::Response& res) {
-  errj(res, 501, "این بخش هنوز در این نسخه آماده نیست.");
-}
-
 // The store routes, one line each; a handler may capture `o` (it outlives them).
-std::map<std::string, router::handler, std::less<>> woo([[maybe_unused]] const options& o) {
+std::map<std::string, router::handler, std::less<>> woo(const options& o) {
+  auto with = [store = &o.store](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
+    return [store, route](const httplib::Request& req, httplib::Response& res) { route(*store, req, res); };
+  };
   return {
       {"/woo/config", config},
-      {"/woo/test", pending},
-      {"/woo/all", pending},
-      {"/woo/match", pending},
-      {"/woo/update", pending},
-      {"/woo/create-drafts", pending},
+      {"/woo/test", with(test)},
+      {"/woo/all", with(all)},
+      {"/woo/match", with(match)},
+      {"/woo/update", with(update)},
+      {"/woo/create-drafts", with(drafts)},
   };
 }
 

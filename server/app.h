@@ -7,6 +7,7 @@
 
 #include <httplib.h>
 
+#include "client.h"
 #include "platform.h"
 #include "router.h"
 
@@ -18,6 +19,8 @@ struct options {
   // The "/woo/..." handlers by path; empty means the real store routes. Tests
   // of routing alone put stubs here, so they never reach the settings file.
   std::map<std::string, router::handler, std::less<>> routes;
+  // How the store routes reach the store and pause between read attempts.
+  client store;
 };
 
 class app {

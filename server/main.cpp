@@ -11,5 +11,7 @@ int main() {
   if (const char* port = std::getenv("SARVEL_TEST_PORT"))
     std::from_chars(port, port + std::strlen(port), o.port);
   if (std::getenv("SARVEL_TEST_NO_BROWSER")) o.open = [](const std::string&) {};
+  if (const char* pauses = std::getenv("SARVEL_TEST_PAUSES"))
+    if (auto schedule = pausesFrom(pauses)) o.store.pauses = *schedule;
   return serve(std::move(o));
 }

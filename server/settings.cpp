@@ -1,7 +1,5 @@
 #include "settings.h"
 
-#include <utf8proc.h>
-
 #include <cctype>
 #include <mutex>
 #include <utility>
@@ -10,41 +8,12 @@
 #include "json.h"
 #include "reply.h"
 #include "secret.h"
+#include "unicode.h"
 #include "userdirs.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Unicode white space: the C0 and Latin-1 separators and every space, line and
-// paragraph separator.
-bool space(utf8proc_int32_t c) {
-  if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
-  auto category = utf8proc_category(c);
-  return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-         category == UTF8PROC_CATEGORY_ZP;
-}
-
-std::string_view trim(std::string_view s) {
-  auto at = [&](size_t i, utf8proc_int32_t& c) {
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                              static_cast<utf8proc_ssize_t>(s.size() - i), &c);
-    return n > 0 ? static_cast<size_t>(n) : size_t{1};  // a stray byte is not white space
-  };
-  size_t begin = 0, end = 0;
-  utf8proc_int32_t c = 0;
-  while (begin < s.size()) {
-    size_t n = at(begin, c);
-    if (c < 0 || !space(c)) break;
-    begin += n;
-  }
-  for (size_t i = begin; i < s.size();) {
-    size_t n = at(i, c);
-    i += n;
-    if (c < 0 || !space(c)) end = i;
-  }
-  return begin < end ? s.substr(begin, end - begin) : std::string_view();
-}
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
   if (s.size() < prefix.size()) return false;
@@ -54,7 +23,7 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 std::string normalise(std::string_view url) {
-  url = trim(url);
+  url = unicode::trim(url);
   while (url.ends_with('/')) url.remove_suffix(1);
   if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) return std::string(url);
   return "https://" + std::string(url);

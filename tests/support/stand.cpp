@@ -111,7 +111,10 @@ struct Stand::State {
 
     Reply r;
     if (answerWith) {
-      r = {.status = answerWith->status, .body = answerWith->body, .contentType = answerWith->contentType};
+      r = {.status = answerWith->status,
+           .body = answerWith->body,
+           .contentType = answerWith->contentType,
+           .headers = answerWith->headers};
     } else {
       Call call{.method = req.method,
                 .route = route,

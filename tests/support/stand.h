@@ -58,6 +58,7 @@ struct Fault {
   int status = 0;  // non-zero: answer this status with `body` instead of the store's answer
   std::string body{};
   std::string contentType = "application/json; charset=UTF-8";
+  std::vector<std::pair<std::string, std::string>> headers{};  // set on the `status` answer, e.g. a redirect's "Location"
   bool ignorePage = false;    // listings answer page 1, whatever page is asked
   bool noTotalPages = false;  // listings leave out the "X-WP-TotalPages" header
 };

@@ -1,0 +1,82 @@
+#include "catalog.h"
+
+#include "reply.h"
+#include "unicode.h"
+
+namespace {
+
+// The value under `key`, null when the object lacks it (never adding it).
+const nlohmann::json& at(const nlohmann::json& object, const char* key) {
+  static const nlohmann::json none;
+  auto it = object.find(key);
+  return it == object.end() ? none : *it;
+}
+
+bool isText(const nlohmann::json& v, std::string_view text) {
+  return v.is_string() && v.get_ref<const std::string&>() == text;
+}
+
+// A product's "id" written as a decimal integer, as the variation path needs it.
+std::string idText(const nlohmann::json& id) {
+  if (id.is_number_unsigned()) return std::to_string(id.get<std::uint64_t>());
+  if (id.is_number()) return std::to_string(id.get<std::int64_t>());
+  return "0";
+}
+
+void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json& parentName,
+                   std::vector<nlohmann::json> variations) {
+  const std::string blankName = (parentName.is_string() ? parentName.get<std::string>() : "") + " — Variation";
+  for (auto& v : variations) {
+    v["kind"] = "variation";
+    v["parent_id"] = parentId;
+    v["type"] = "variation";
+    const nlohmann::json& name = at(v, "name");
+    if (name.is_string() && unicode::trim(name.get_ref<const std::string&>()).empty()) v["name"] = blankName;
+    s.items.push_back(std::move(v));
+    ++s.variations;
+  }
+}
+
+}  // namespace
+
+std::expected<scan, std::string> catalog(const client& c, const conn& to) {
+  auto products = pages(c, to, "products", mode::strict, "محصولات اصلی");
+  if (!products) return std::unexpected(products.error());
+  scan s;
+  for (auto& product : products->items) {
+    product["kind"] = "product";
+    product["parent_id"] = 0;
+    if (!isText(at(product, "type"), "variable")) {
+      s.items.push_back(std::move(product));
+      continue;
+    }
+    const nlohmann::json id = at(product, "id"), name = at(product, "name");
+    s.items.push_back(std::move(product));
+    const std::string path = idText(id);
+    auto variations = pages(c, to, "products/" + path + "/variations", mode::tolerant, "Variation محصول " + path);
+    if (!variations || !variations->complete) ++s.skipped;
+    if (variations) addVariations(s, id, name, std::move(variations->items));
+  }
+  return s;
+}
+
+void test(const client& c, const httplib::Request&, httplib::Response& res) {
+  auto to = connection(res);
+  if (!to) return;
+  auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
+  if (!read) return errj(res, 502, read.error());
+  ok(res, {{"ok", true}});
+}
+
+void all(const client& c, const httplib::Request&, httplib::Response& res) {
+  auto to = connection(res);
+  if (!to) return;
+  auto s = catalog(c, *to);
+  if (!s) return errj(res, 502, s.error());
+  nlohmann::json reply = nlohmann::json::object();
+  reply["total"] = static_cast<long long>(s->items.size()) - s->variations;
+  reply["variation_groups_skipped"] = s->skipped;
+  reply["variations"] = s->variations;
+  reply["items"] = std::move(s->items);
+  ok(res, reply);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The store's whole catalog as one flat list of site items, and the routes
+// that read it: "/woo/test" proves the connection, "/woo/all" hands the
+// catalog to the page.
+
+#include <expected>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "client.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+struct scan {
+  // Site items: each product as the store sent it with "kind" "product" and
+  // "parent_id" 0, a variable product followed at once by its variations, each
+  // with "kind" and "type" "variation" and its product's "id" in "parent_id".
+  nlohmann::json items = nlohmann::json::array();
+  long long variations = 0;  // site items that are variations
+  long long skipped = 0;     // variable products whose variation listing failed, whole or in part
+};
+
+// Reads every product (a strict listing labelled "محصولات اصلی") and, for each
+// product whose "type" is "variable", its variations (a tolerant listing of
+// "products/<id>/variations" labelled "Variation محصول <id>"). A variation
+// whose "name" is a blank string is named "<product's name> — Variation". A
+// variation listing that fails or ends on a failed page is counted in
+// `skipped`; the variations read before the failure are kept. Fails with the
+// product listing's error.
+std::expected<scan, std::string> catalog(const client& c, const conn& to);
+
+// "/woo/test": one product read (per_page 1, label "تست اتصال") with retries.
+// {"ok":true}; 400 with `load`'s message; 502 with the read's message.
+void test(const client& c, const httplib::Request& req, httplib::Response& res);
+
+// "/woo/all": the catalog as {"items","total","variation_groups_skipped",
+// "variations"}, "total" counting the products; 400 with `load`'s message;
+// 502 with `catalog`'s message.
+void all(const client& c, const httplib::Request& req, httplib::Response& res);

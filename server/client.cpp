@@ -1,0 +1,206 @@
+#include "client.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <unordered_set>
+
+#include "json.h"
+#include "reply.h"
+#include "unicode.h"
+
+namespace {
+
+constexpr std::string_view rest = "/wp-json/wc/v3/";
+constexpr size_t perPage = 25;
+constexpr int attempts = 6;
+constexpr int lastPageFollowed = 1000;
+constexpr int redirectsFollowed = 5;
+constexpr size_t statusExcerpt = 300;
+constexpr size_t jsonExcerpt = 220;
+
+// Form encoding: letters, digits and "-_.~" as they are, a space as "+", every
+// other byte as %XX.
+std::string form(std::string_view s) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += ch;
+    } else if (c == ' ') {
+      out += '+';
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string address(const conn& to, std::string_view path, const query& q) {
+  std::string url = to.url + std::string(rest) + std::string(path);
+  char glue = '?';
+  for (const auto& [key, value] : q) {
+    url += glue + form(key) + '=' + form(value);
+    glue = '&';
+  }
+  return url;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+struct origin {
+  std::string scheme, host;
+};
+
+// The scheme and host of an absolute address, in lower case.
+origin originOf(std::string_view url) {
+  size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return {};
+  std::string_view authority = url.substr(sep + 3);
+  authority = authority.substr(0, authority.find_first_of("/?#"));
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  size_t end = authority.starts_with('[') ? authority.find(']') + 1 : authority.find(':');
+  std::string_view host = authority.substr(0, std::min(end, authority.size()));
+  if (host.ends_with('.')) host.remove_suffix(1);
+  return {lower(url.substr(0, sep)), lower(host)};
+}
+
+// The store's address as the user would store it: a REST address without the API's part.
+std::string storeAddress(std::string_view url) { return std::string(url.substr(0, url.find(rest))); }
+
+bool redirect(const http::reply& r) { return r.status >= 300 && r.status < 400 && !r.location.empty(); }
+
+std::string excerpt(std::string_view body, size_t bytes) { return std::string(unicode::trim(body).substr(0, bytes)); }
+
+// "X-WP-TotalPages" as a decimal integer with an optional sign; 0 for anything else.
+long long totalPages(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  long long n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  return ec == std::errc() && end == text.data() + text.size() ? n : 0;
+}
+
+// False when `item` repeats an id met before. Objects without a numeric id are never repeats.
+bool firstOf(const nlohmann::json& item, std::unordered_set<double>& seen) {
+  auto id = item.is_object() ? item.find("id") : item.end();
+  return id == item.end() || !id->is_number() || seen.insert(id->get<double>()).second;
+}
+
+}  // namespace
+
+std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view text) {
+  std::array<std::chrono::seconds, 5> pauses{};
+  size_t count = 0;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view part = text.substr(start, comma - start);
+    unsigned seconds = 0;
+    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), seconds);
+    if (count == pauses.size() || part.empty() || ec != std::errc() || end != part.data() + part.size())
+      return std::nullopt;
+    pauses[count++] = std::chrono::seconds(seconds);
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (count != pauses.size()) return std::nullopt;
+  return pauses;
+}
+
+std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
+                                            const query& q, std::string_view path,
+                                            const std::optional<nlohmann::json>& payload) {
+  http::request r{.method = std::string(method),
+                  .url = address(to, path, q),
+                  .user = to.key,
+                  .password = to.secret,
+                  .body = {}};
+  if (payload) r.body = json::write(*payload);
+  for (int followed = 0;; ++followed) {
+    auto got = c.send(r);
+    if (!got || method != "GET" || !redirect(*got)) return got;
+    // libcurl would drop the credentials when the scheme or port changes, so
+    // the redirect is followed here, and only where they may go.
+    const std::string& next = got->location;
+    origin from = originOf(r.url), there = originOf(next);
+    if (there.host != from.host)
+      return std::unexpected("فروشگاه درخواست را به نشانی دیگری فرستاد: " + storeAddress(next) +
+                             " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.");
+    if (from.scheme == "https" && there.scheme != "https")
+      return std::unexpected("فروشگاه درخواست را به نشانی ناامن " + storeAddress(next) +
+                             " فرستاد؛ کلیدهای API روی اتصال رمزنشده فرستاده نمی‌شوند.");
+    if (followed == redirectsFollowed)
+      return std::unexpected("فروشگاه درخواست را بیش از " + std::to_string(redirectsFollowed) +
+                             " بار پیاپی هدایت کرد؛ آخرین نشانی: " + storeAddress(next));
+    r.url = next;
+  }
+}
+
+std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label) {
+  std::string_view text = unicode::trim(body);
+  if (text.empty()) return std::unexpected(std::string(label) + ": پاسخ خالی از WooCommerce دریافت شد");
+  auto invalid = [&](const std::string& why) {
+    return std::unexpected(std::string(label) + ": JSON نامعتبر (" + why + ") | پاسخ: " + excerpt(text, jsonExcerpt));
+  };
+  auto doc = json::read(text);
+  if (!doc) return invalid(doc.error());
+  if (doc->is_null()) return std::vector<nlohmann::json>{};
+  if (!doc->is_array()) return invalid("json: expected a list of objects");
+  auto& items = doc->get_ref<nlohmann::json::array_t&>();
+  for (size_t i = 0; i < items.size(); ++i)
+    if (!items[i].is_object()) return invalid("json: item " + std::to_string(i + 1) + " of the list is not an object");
+  return std::move(items);
+}
+
+std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
+                                                   const query& q, std::string_view label) {
+  std::string error;
+  for (int attempt = 1; attempt <= attempts; ++attempt) {
+    auto got = req(c, to, "GET", q, path);
+    if (!got) {
+      error = got.error();
+    } else if (got->status >= 200 && got->status <= 299) {
+      auto items = parseArray(got->body, label);
+      if (items) return fetched{std::move(*items), std::move(got->headers)};
+      error = items.error();
+    } else {
+      error = std::string(label) + ": HTTP " + std::to_string(got->status) + " | " + excerpt(got->body, statusExcerpt);
+    }
+    if (attempt < attempts) c.sleep(c.pauses[attempt - 1]);
+  }
+  return std::unexpected(std::string(label) + " پس از " + std::to_string(attempts) + " تلاش ناموفق بود: " + error);
+}
+
+std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
+                                          std::string_view label) {
+  listing out;
+  std::unordered_set<double> seen;
+  for (int n = 1;; ++n) {
+    const query q{{"order", "asc"}, {"orderby", "id"}, {"page", std::to_string(n)}, {"per_page", std::to_string(perPage)}};
+    auto got = getPageWithRetry(c, to, path, q, std::string(label) + " صفحه " + std::to_string(n));
+    if (!got) {
+      if (m == mode::strict) return std::unexpected(got.error());
+      out.complete = false;
+      return out;
+    }
+    const size_t returned = got->items.size();
+    for (auto& item : got->items)
+      if (firstOf(item, seen)) out.items.push_back(std::move(item));
+    const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
+    if (returned < perPage || (total > 0 && n >= total)) return out;
+    if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
+  }
+}
+
+std::optional<conn> connection(httplib::Response& res) {
+  loaded l = load();
+  if (l.error.empty()) return std::move(l.c);
+  errj(res, 400, l.error);
+  return std::nullopt;
+}

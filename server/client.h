@@ -1,0 +1,101 @@
+#pragma once
+// The store's REST API (version 3), as every store route reaches it: one
+// request (`req`), a reply body read as a list (`parseArray`), one list page
+// read with retries (`getPageWithRetry`) and a whole listing (`pages`). Reads
+// are retried after growing pauses; writes are made once.
+
+#include <array>
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "http.h"
+#include "settings.h"
+
+namespace httplib {
+struct Response;
+}
+
+// How the store routes reach the store and wait between attempts. The
+// defaults are the product's; tests put a recorder in `sleep` and never wait.
+struct client {
+  http::transport send = http::curl();
+  // The pauses after failed attempts 1 to 5 of a read (none after the sixth).
+  std::array<std::chrono::seconds, 5> pauses{std::chrono::seconds(2), std::chrono::seconds(5),
+                                             std::chrono::seconds(10), std::chrono::seconds(18),
+                                             std::chrono::seconds(30)};
+  std::function<void(std::chrono::seconds)> sleep = [](std::chrono::seconds s) { std::this_thread::sleep_for(s); };
+};
+
+// A pause schedule written as five whole seconds joined by commas, such as
+// "0,0,0,0,0"; nothing when `text` is anything else.
+std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view text);
+
+// Query keys and values; sent in ascending key order.
+using query = std::map<std::string, std::string>;
+
+// One request to "<url>/wp-json/wc/v3/<path>", sent through `c.send` with
+// Basic authentication by the key and secret, "Accept: application/json", the
+// query form-encoded ("a b" as "a+b") when not empty, and `payload` (when
+// given) as compact JSON labelled "application/json". Any status is returned
+// as it came; fails with the transport's message.
+//
+// A GET follows a redirect to the same host, http to https included, sending
+// the credentials again; a redirect to another host, from https to http, or
+// beyond the fifth fails with a Persian message naming the new address, so the
+// user can correct the stored one. Other methods never follow: their 3xx is
+// returned, since a redirected write may silently turn into a read.
+std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
+                                            const query& q, std::string_view path,
+                                            const std::optional<nlohmann::json>& payload = std::nullopt);
+
+// The store objects of a list reply, in order. Fails, opening with `label`,
+// when the body is blank ("<label>: پاسخ خالی از WooCommerce دریافت شد") or not a
+// JSON array of objects ("<label>: JSON نامعتبر (<reader's message>) | پاسخ:
+// <the trimmed body's first 220 bytes>"). A JSON null is an empty list.
+std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label);
+
+// One list page and the headers of the reply it came in.
+struct fetched {
+  std::vector<nlohmann::json> items;
+  http::headers headers;
+};
+
+// GETs `path` with `q` until a 2xx reply parses as a list, at most six times,
+// pausing `c.pauses` between attempts. Every failure is retried alike; a non-2xx
+// status fails the attempt with "<label>: HTTP <status> | <the trimmed body's
+// first 300 bytes>". After six failures: "<label> پس از 6 تلاش ناموفق بود: <the
+// sixth attempt's error>".
+std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
+                                                   const query& q, std::string_view label);
+
+// What a failing page does to a listing: strict fails it, tolerant ends it.
+enum class mode { strict, tolerant };
+
+struct listing {
+  std::vector<nlohmann::json> items;
+  bool complete = true;  // false when tolerant mode ended on a failed page
+};
+
+// Every object of a listing, 25 a page, in ascending id order (newest-first
+// order loses products that were created in the same second); an id met again
+// keeps its first object. Page n is read by `getPageWithRetry` with the label
+// "<label> صفحه <n>". The listing ends after a page that held fewer than 25
+// objects, or when "X-WP-TotalPages" is positive and reached; both count what
+// the store returned, repeats included. A failing page fails a strict listing
+// with its error and ends a tolerant one with the objects before it. A full
+// page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
+std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
+                                          std::string_view label);
+
+// The connection settings for a store route; when they cannot be loaded,
+// answers 400 with `load`'s message and gives nothing.
+std::optional<conn> connection(httplib::Response& res);

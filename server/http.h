@@ -1,0 +1,53 @@
+#pragma once
+// One HTTP exchange with the store, as the REST client needs it: the only
+// place that knows the HTTP library. It follows no redirect (the client
+// decides), verifies TLS certificates and takes proxies from the environment
+// as curl reads them (http_proxy, https_proxy, ALL_PROXY, NO_PROXY).
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace http {
+
+struct request {
+  std::string method;                // "GET", "PUT", "POST"
+  std::string url;                   // absolute, query included
+  std::string user;                  // HTTP Basic authentication
+  std::string password;
+  std::optional<std::string> body;   // sent as "application/json" when given
+  std::chrono::seconds timeout{180};  // from the start to the end of the body
+  size_t cap = 33'554'432;           // bytes of body kept; the rest is not read
+};
+
+// Reply headers in the order received.
+using headers = std::vector<std::pair<std::string, std::string>>;
+
+// The first value of the header `name`, whatever its case; "" when absent.
+std::string header(const headers& h, std::string_view name);
+
+struct reply {
+  int status = 0;
+  std::string body;  // at most `cap` bytes; what arrived when reading the body failed
+  http::headers headers;  // of the final reply
+  std::string location;   // a redirect's target, absolute and without user or password; "" when none
+};
+
+// Sends `request` once. Fails with the library's message when no reply
+// headers arrived (bad address, name resolution, connection, TLS, time-out);
+// once they have, a failure while reading the body only cuts the body short.
+using transport = std::function<std::expected<reply, std::string>(const request&)>;
+
+// libcurl. `ca`, when not empty, is a PEM file of the authorities to trust in
+// place of the system's (for a store with a certificate of its own).
+// Connections are kept per thread and reused by that thread's next requests.
+transport curl(std::filesystem::path ca = {});
+
+}  // namespace http

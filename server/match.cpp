@@ -1,0 +1,138 @@
+#include "match.h"
+
+#include <unordered_map>
+
+#include <utf8proc.h>
+
+#include "catalog.h"
+#include "json.h"
+#include "reply.h"
+#include "unicode.h"
+
+namespace {
+
+// What a character of the replacement table becomes; nullptr when it is not in the table.
+const char* replacement(utf8proc_int32_t c) {
+  static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  switch (c) {
+    case 0x200C: case 0x200D: case 0x200E: case 0x200F: case 0xFEFF: return "";
+    case 0x2013: case 0x2014: case 0x2212: return "-";
+    default: break;
+  }
+  if (c >= 0x06F0 && c <= 0x06F9) return digits[c - 0x06F0];
+  if (c >= 0x0660 && c <= 0x0669) return digits[c - 0x0660];
+  return nullptr;
+}
+
+// Every entry of the table is one character, so one pass over the characters
+// replaces from left to right without scanning a replacement again.
+std::string replaced(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    utf8proc_int32_t c = -1;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
+                              static_cast<utf8proc_ssize_t>(s.size() - i), &c);
+    size_t length = n > 0 ? static_cast<size_t>(n) : 1;
+    if (const char* r = n > 0 ? replacement(c) : nullptr)
+      out += r;
+    else
+      out.append(s.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+constexpr const char* texts[] = {"sku", "name", "status"};
+constexpr const char* numbers[] = {"price", "sitePrice", "discountPrice", "wholesalePrice", "consumerPrice", "stock"};
+constexpr const char* wooKeys[] = {"id", "parent_id", "kind", "name", "price", "stock_status"};
+
+// The match key of a site item or posted record; a missing or non-text "sku" is empty.
+std::string keyOf(const nlohmann::json& item) {
+  auto sku = item.find("sku");
+  return sku != item.end() && sku->is_string() ? normSKU(sku->get_ref<const std::string&>()) : "";
+}
+
+}  // namespace
+
+std::string normSKU(std::string_view sku) {
+  return unicode::lower(unicode::trim(replaced(unicode::trim(sku))));
+}
+
+std::expected<std::vector<nlohmann::json>, std::string> readPosted(std::string_view body) {
+  auto doc = json::read(body);
+  if (!doc) return std::unexpected(doc.error());
+  auto products = json::list(*doc, "products");
+  if (!products) return std::unexpected(products.error());
+  std::vector<nlohmann::json> posted;
+  posted.reserve(products->size());
+  for (const auto& p : *products) {
+    nlohmann::json record = nlohmann::json::object();
+    for (const char* key : texts) {
+      auto value = json::text(p, key);
+      if (!value) return std::unexpected(value.error());
+      record[key] = std::move(*value);
+    }
+    for (const char* key : numbers) {
+      auto value = json::number(p, key);
+      if (!value) return std::unexpected(value.error());
+      record[key] = *value;
+    }
+    auto id = p.find("id");  // any value, passed back as it came
+    record["id"] = id != p.end() ? *id : nlohmann::json();
+    posted.push_back(std::move(record));
+  }
+  return posted;
+}
+
+matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& siteItems) {
+  std::unordered_map<std::string, const nlohmann::json*> index;
+  for (const auto& item : siteItems)
+    if (std::string key = keyOf(item); !key.empty()) index[std::move(key)] = &item;  // later items win
+
+  matching m;
+  for (auto& record : posted) {
+    const std::string key = keyOf(record);
+    auto found = index.find(key);
+    if (key.empty()) {
+      record["state"] = "no_sku";
+      ++m.noSku;
+    } else if (found == index.end()) {
+      record["state"] = "not_found";
+      ++m.notFound;
+    } else {
+      nlohmann::json woo = nlohmann::json::object();
+      for (const char* k : wooKeys) {
+        auto v = found->second->find(k);
+        woo[k] = v != found->second->end() ? *v : nlohmann::json();
+      }
+      record["state"] = "matched";
+      record["woo"] = std::move(woo);
+      ++m.matched;
+    }
+    m.items.push_back(std::move(record));
+  }
+  return m;
+}
+
+void match(const client& c, const httplib::Request& req, httplib::Response& res) {
+  auto posted = readPosted(req.body);
+  if (!posted) return errj(res, 400, posted.error());
+  auto to = connection(res);
+  if (!to) return;
+  auto s = catalog(c, *to);
+  if (!s) return errj(res, 502, s.error());
+  const long long total = static_cast<long long>(posted->size());
+  matching m = classify(std::move(*posted), s->items);
+  nlohmann::json reply = nlohmann::json::object();
+  reply["summary"] = {{"matched", m.matched},
+                      {"no_sku", m.noSku},
+                      {"not_found", m.notFound},
+                      {"site_total", static_cast<long long>(s->items.size()) - s->variations},
+                      {"total", total},
+                      {"variation_groups_skipped", s->skipped},
+                      {"variations", s->variations}};
+  reply["items"] = std::move(m.items);
+  reply["site_items"] = std::move(s->items);
+  ok(res, reply);
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Linking the page's products to the store's items by SKU: the match key
+// (`normSKU`) and the "/woo/match" route.
+
+#include <expected>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "client.h"
+
+namespace httplib {
+struct Request;
+struct Response;
+}  // namespace httplib
+
+// The SKU match key: white space trimmed at both ends; zero width non-joiner
+// and joiner, left-to-right and right-to-left marks and the byte order mark
+// removed, Persian and Arabic-Indic digits made ASCII, en dash, em dash and
+// minus sign made "-"; trimmed again; then each character lowered by its
+// Unicode simple lower-case mapping. Empty means "no SKU".
+std::string normSKU(std::string_view sku);
+
+// The posted products of a "/woo/match" body {"products": [...]}, each as the
+// start of its match record: "id" as posted (null when missing), "sku", "name",
+// "status" as texts and "price", "sitePrice", "discountPrice", "wholesalePrice",
+// "consumerPrice", "stock" as numbers (missing or null: "" and 0). Fails with
+// the JSON reader's message, a text where a number belongs among them.
+std::expected<std::vector<nlohmann::json>, std::string> readPosted(std::string_view body);
+
+struct matching {
+  nlohmann::json items = nlohmann::json::array();  // the match records, in posted order
+  long long matched = 0, notFound = 0, noSku = 0;
+};
+
+// Gives each posted record its "state" against `siteItems` (a scan's list):
+// "no_sku" for an empty key; "matched", with "woo" holding the site item's
+// "id", "parent_id", "kind", "name", "price" and "stock_status" (null when it
+// lacks one), when an item has the same key; else "not_found". Of site items
+// sharing a key, the last in scan order wins, so a variation wins over its
+// product. Site items without a "sku" text are never matched.
+matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& siteItems);
+
+// "/woo/match": reads the body (400 with the reader's message), loads the
+// settings (400 with `load`'s message), scans the catalog (502 with its
+// message) and answers {"items" (match records), "site_items" (the scan's
+// items), "summary" {"matched","no_sku","not_found","site_total","total",
+// "variation_groups_skipped","variations"}}.
+void match(const client& c, const httplib::Request& req, httplib::Response& res);

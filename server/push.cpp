@@ -1,0 +1,114 @@
+#include "push.h"
+
+#include "json.h"
+#include "reply.h"
+#include "unicode.h"
+
+namespace {
+
+struct item {
+  std::int64_t wooId = 0, parentId = 0, regularPrice = 0, salePrice = 0;
+  std::string kind, sku, name, stockStatus;
+};
+
+// Reads one item's fields; `ids` for an update item, which carries the store ids and kind.
+std::expected<item, std::string> readItem(const nlohmann::json& j, bool ids) {
+  item it;
+  std::vector<std::pair<const char*, std::int64_t*>> integers = {{"regular_price", &it.regularPrice},
+                                                                  {"sale_price", &it.salePrice}};
+  std::vector<std::pair<const char*, std::string*>> texts = {
+      {"sku", &it.sku}, {"name", &it.name}, {"stock_status", &it.stockStatus}};
+  if (ids) {
+    integers.insert(integers.end(), {{"woo_id", &it.wooId}, {"parent_id", &it.parentId}});
+    texts.emplace_back("kind", &it.kind);
+  }
+  for (auto [key, field] : integers) {
+    auto v = json::integer(j, key);
+    if (!v) return std::unexpected(v.error());
+    *field = *v;
+  }
+  for (auto [key, field] : texts) {
+    auto v = json::text(j, key);
+    if (!v) return std::unexpected(v.error());
+    *field = std::move(*v);
+  }
+  return it;
+}
+
+// Every item of the body, or the first reason one cannot be read.
+std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids) {
+  auto doc = json::read(body);
+  if (!doc) return std::unexpected(doc.error());
+  auto list = json::list(*doc, "items");
+  if (!list) return std::unexpected(list.error());
+  std::vector<item> items;
+  for (const auto& j : *list) {
+    auto it = readItem(j, ids);
+    if (!it) return std::unexpected(it.error());
+    items.push_back(std::move(*it));
+  }
+  return items;
+}
+
+bool onSale(const item& it) { return it.salePrice > 0 && it.salePrice < it.regularPrice; }
+
+bool success(int status) { return status >= 200 && status <= 299; }
+
+// The store's answer to one update: nothing when it took it, else why not.
+std::optional<std::string> sendUpdate(const client& c, const conn& to, const item& it) {
+  if (it.wooId <= 0) return "WooCommerce ID صفر است";
+  const std::string id = std::to_string(it.wooId);
+  const std::string path = it.kind == "variation" && it.parentId > 0
+                               ? "products/" + std::to_string(it.parentId) + "/variations/" + id
+                               : "products/" + id;
+  nlohmann::json body = {{"regular_price", std::to_string(it.regularPrice)},
+                         {"sale_price", onSale(it) ? std::to_string(it.salePrice) : ""},
+                         {"stock_status", it.stockStatus}};
+  auto got = req(c, to, "PUT", {}, path, body);
+  if (!got) return got.error();
+  if (!success(got->status)) return "HTTP " + std::to_string(got->status) + ": " + std::string(unicode::trim(got->body));
+  return std::nullopt;
+}
+
+bool sendDraft(const client& c, const conn& to, const item& it) {
+  nlohmann::json body = {{"name", it.name},
+                         {"sku", it.sku},
+                         {"status", "draft"},
+                         {"regular_price", std::to_string(it.regularPrice)},
+                         {"stock_status", it.stockStatus}};
+  if (onSale(it)) body["sale_price"] = std::to_string(it.salePrice);
+  auto got = req(c, to, "POST", {}, "products", body);
+  return got && success(got->status);
+}
+
+}  // namespace
+
+void update(const client& c, const httplib::Request& req, httplib::Response& res) {
+  auto items = readItems(req.body, true);
+  if (!items) return errj(res, 400, items.error());
+  auto to = connection(res);
+  if (!to) return;
+  nlohmann::json details = nlohmann::json::array();
+  long long failed = 0;
+  for (const auto& it : *items) {
+    nlohmann::json result = {{"ok", true}, {"sku", it.sku}};
+    if (auto error = sendUpdate(c, *to, it)) {
+      result["ok"] = false;
+      result["error"] = std::move(*error);
+      ++failed;
+    }
+    details.push_back(std::move(result));
+  }
+  const long long success = static_cast<long long>(items->size()) - failed;
+  ok(res, {{"details", std::move(details)}, {"failed", failed}, {"success", success}});
+}
+
+void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
+  auto items = readItems(req.body, false);
+  if (!items) return errj(res, 400, items.error());
+  auto to = connection(res);
+  if (!to) return;
+  long long made = 0;
+  for (const auto& it : *items) made += sendDraft(c, *to, it);
+  ok(res, {{"failed", static_cast<long long>(items->size()) - made}, {"success", made}});
+}

@@ -1,0 +1,375 @@
+#include "client.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include "stand_fixture.h"
+#include "tls.h"
+
+using nlohmann::json;
+using std::chrono::seconds;
+using wcstand::Fault;
+
+namespace {
+
+const std::string api = "/wp-json/wc/v3/";
+const std::string wrongSecretBody =
+    R"({"code":"woocommerce_rest_authentication_error","message":"Consumer secret is invalid.","data":{"status":401}})";
+
+class client_test : public stand_fixture {};
+
+std::vector<int64_t> idsOf(const std::vector<json>& items) {
+  std::vector<int64_t> ids;
+  for (const auto& item : items) ids.push_back(item["id"]);
+  return ids;
+}
+
+TEST_F(client_test, req_sends_credentials_headers_and_a_form_encoded_query) {
+  auto got = req(c, to, "GET", {{"search", "a b&c/ü"}, {"per_page", "1"}}, "products");
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(http::header(got->headers, "x-wp-totalpages"), "0");
+  auto e = stand.log().at(0);
+  EXPECT_EQ(e.method, "GET");
+  EXPECT_EQ(e.path, api + "products");
+  EXPECT_EQ(e.query, "per_page=1&search=a+b%26c%2F%C3%BC");
+  EXPECT_EQ(e.header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");  // ck_test:cs_test
+  EXPECT_EQ(e.header("Accept"), "application/json");
+  EXPECT_EQ(e.header("Content-Type"), "");
+  EXPECT_EQ(e.body, "");
+}
+
+TEST_F(client_test, req_sends_a_payload_as_compact_json_and_returns_any_status) {
+  auto shirt = stand.add({.name = "پیراهن", .sku = "S1"});
+  auto got = req(c, to, "PUT", {}, "products/" + std::to_string(shirt.id),
+                 json{{"sale_price", ""}, {"regular_price", "100"}, {"name", "<b>"}});
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->status, 200);
+  auto e = stand.log().at(0);
+  EXPECT_EQ(e.query, "");
+  EXPECT_EQ(e.header("Content-Type"), "application/json");
+  EXPECT_EQ(e.body, R"({"name":"\u003cb\u003e","regular_price":"100","sale_price":""})");
+
+  auto refused = req(c, to, "POST", {}, "products", json{{"sku", "S1"}});
+  ASSERT_TRUE(refused) << refused.error();
+  EXPECT_EQ(refused->status, 400);
+  EXPECT_NE(refused->body.find("product_invalid_sku"), std::string::npos);
+}
+
+TEST_F(client_test, req_fails_with_the_transports_message) {
+  stand.stop();  // nothing listens there any more
+  auto got = req(c, to, "GET", {}, "products");
+  ASSERT_FALSE(got);
+  EXPECT_NE(got.error().find("onnect"), std::string::npos) << got.error();
+}
+
+TEST(parse_array, reads_lists_of_objects_and_explains_the_rest) {
+  const std::string html = "<!DOCTYPE html><html><body>" + std::string(300, 'x') + "</body></html>";
+  struct {
+    const char* name;
+    std::string body;
+    size_t items;        // when it parses
+    std::string error;   // the whole message, or its start when `excerpt` is set
+    std::string excerpt = "";  // the end of the message
+  } cases[] = {
+      {"list", " \n[{\"id\":1},{\"id\":2}]\n", 2, ""},
+      {"empty list", "[]", 0, ""},
+      {"null", "null", 0, ""},
+      {"empty", "", 0, "L: پاسخ خالی از WooCommerce دریافت شد"},
+      {"blank", " \r\n\t\u00a0\u3000", 0, "L: پاسخ خالی از WooCommerce دریافت شد"},
+      {"html", "\n" + html, 0, "L: JSON نامعتبر (", ") | پاسخ: " + html.substr(0, 220)},
+      {"object", R"({"code":"x"})", 0, "L: JSON نامعتبر (json: expected a list of objects) | پاسخ: {\"code\":\"x\"}"},
+      {"number in list", "[{},3]", 0,
+       "L: JSON نامعتبر (json: item 2 of the list is not an object) | پاسخ: [{},3]"},
+      {"cut short", "[{\"id\":1},", 0, "L: JSON نامعتبر (", ") | پاسخ: [{\"id\":1},"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto got = parseArray(k.body, "L");
+    if (k.error.empty()) {
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(got->size(), k.items);
+    } else if (k.excerpt.empty()) {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), k.error);
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_TRUE(got.error().starts_with(k.error)) << got.error();
+      EXPECT_TRUE(got.error().ends_with(k.excerpt)) << got.error();
+    }
+  }
+}
+
+TEST_F(client_test, a_page_read_retries_every_failure_with_the_pause_schedule) {
+  const std::string longBody = "  " + std::string(400, 'e') + "  ";
+  struct {
+    const char* name;
+    std::vector<Fault> faults;
+    std::string secret;
+    size_t requests;
+    std::string error;  // "" for a success; else the message after "L پس از 6 تلاش ناموفق بود: "
+  } cases[] = {
+      {"first attempt", {}, "cs_test", 1, ""},
+      {"fails once, then recovers", {{.times = 1, .status = 503, .body = "busy"}}, "cs_test", 2, ""},
+      {"wrong secret", {}, "cs_wrong", 6, "L: HTTP 401 | " + wrongSecretBody},
+      {"status excerpt", {{.status = 500, .body = longBody}}, "cs_test", 6, "L: HTTP 500 | " + std::string(300, 'e')},
+      {"blank 2xx body", {wcstand::emptyBody()}, "cs_test", 6, "L: پاسخ خالی از WooCommerce دریافت شد"},
+      {"blank once", {wcstand::emptyBody({}, 1)}, "cs_test", 2, ""},
+      {"html once", {wcstand::htmlBody({}, 1)}, "cs_test", 2, ""},
+  };
+  stand.add({.name = "one"});
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    stand.clearLog();
+    slept.clear();
+    for (const auto& f : k.faults) stand.fault(f);
+    conn who = to;
+    who.secret = k.secret;
+    auto got = getPageWithRetry(c, who, "products", {{"per_page", "1"}}, "L");
+    EXPECT_EQ(stand.log().size(), k.requests);
+    if (k.error.empty()) {
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(got->items.size(), 1u);
+      EXPECT_EQ(http::header(got->headers, "X-WP-Total"), "1");
+      EXPECT_EQ(slept, std::vector(allPauses.begin(), allPauses.begin() + (k.requests - 1)));
+    } else {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), "L پس از 6 تلاش ناموفق بود: " + k.error);
+      EXPECT_EQ(slept, allPauses);
+    }
+  }
+}
+
+TEST_F(client_test, an_html_page_is_retried_and_reported_with_its_start) {
+  stand.fault(wcstand::htmlBody());
+  auto got = getPageWithRetry(c, to, "products", {}, "L");
+  ASSERT_FALSE(got);
+  EXPECT_TRUE(got.error().starts_with("L پس از 6 تلاش ناموفق بود: L: JSON نامعتبر (")) << got.error();
+  EXPECT_TRUE(got.error().ends_with(") | پاسخ: <!DOCTYPE html>\n<html lang=\"en-US\"><head><meta charset=\"UTF-8\">"
+                                    "<title>Just a moment...</title></head>\n<body><h1>Checking your browser before "
+                                    "accessing the site.</h1><p>This process is automatic.</p></body></html>"))
+      << got.error();
+  EXPECT_EQ(stand.log().size(), 6u);
+}
+
+TEST(get_page_with_retry, a_timed_out_attempt_is_followed_by_the_next_after_two_seconds) {
+  int calls = 0;
+  std::vector<seconds> slept;
+  client c{.send = [&](const http::request&) -> std::expected<http::reply, std::string> {
+             if (++calls == 1) return std::unexpected("Operation timed out after 180000 milliseconds");
+             return http::reply{.status = 200, .body = "[{\"id\":7}]", .headers = {}, .location = ""};
+           },
+           .sleep = [&](seconds s) { slept.push_back(s); }};
+  auto got = getPageWithRetry(c, {"https://shop.example", "ck", "cs"}, "products", {}, "L");
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(idsOf(got->items), std::vector<int64_t>{7});
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(slept, std::vector{seconds(2)});
+}
+
+TEST_F(client_test, listings_page_through_the_store_in_id_order) {
+  struct Case {
+    const char* name;
+    std::function<void(test_store&)> seed;
+    mode m;
+    std::vector<int> pages;  // asked, in order
+    size_t items;
+    bool complete = true;
+    std::string error = "";
+  };
+  auto failing = [](int page) { return Fault{.when = {.path = "products", .page = page}, .status = 500, .body = "x"}; };
+  const Case cases[] = {
+      {"empty store", [](test_store&) {}, mode::strict, {1}, 0},
+      {"24 items: one request", [](test_store& t) { t.addSimple(24); }, mode::strict, {1}, 24},
+      {"50 items without the pages header",
+       [](test_store& t) {
+         t.addSimple(50);
+         t.stand.fault({.noTotalPages = true});
+       },
+       mode::strict, {1, 2, 3}, 50},
+      {"50 items with the pages header", [](test_store& t) { t.addSimple(50); }, mode::strict, {1, 2}, 50},
+      // Newest first, a tie within one second is broken differently on every
+      // page; by id it never ties.
+      {"120 products, 60 created in the same second", [](test_store& t) {
+         t.addSimple(60, "P");
+         t.addSimple(60, "Q", 1714000000);
+       },
+       mode::strict, {1, 2, 3, 4, 5}, 120},
+      {"a store repeating page 1 until its page count", [](test_store& t) {
+         t.addSimple(30);
+         t.stand.fault({.ignorePage = true});
+       },
+       mode::strict, {1, 2}, 25},
+      {"tolerant, page 2 failing", [&](test_store& t) {
+         t.addSimple(50);
+         t.stand.fault(failing(2));
+       },
+       mode::tolerant, {1, 2, 2, 2, 2, 2, 2}, 25, false},
+      {"strict, page 2 failing", [&](test_store& t) {
+         t.addSimple(50);
+         t.stand.fault(failing(2));
+       },
+       mode::strict, {1, 2, 2, 2, 2, 2, 2}, 0, true, "L صفحه 2 پس از 6 تلاش ناموفق بود: L صفحه 2: HTTP 500 | x"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clear();
+    stand.clearFaults();
+    stand.clearLog();
+    k.seed(*this);
+    auto got = pages(c, to, "products", k.m, "L");
+    EXPECT_EQ(pagesAsked(), k.pages);
+    for (const auto& e : stand.log())
+      EXPECT_EQ(e.query, "order=asc&orderby=id&page=" + e.param("page") + "&per_page=25");
+    if (!k.error.empty()) {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), k.error);
+      continue;
+    }
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->complete, k.complete);
+    auto ids = idsOf(got->items);
+    EXPECT_EQ(ids.size(), k.items);
+    EXPECT_TRUE(std::ranges::is_sorted(ids));
+    EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), ids.size()) << "a product read twice";
+  }
+}
+
+TEST_F(client_test, a_store_ignoring_the_page_number_fails_after_1001_pages) {
+  addSimple(25);
+  stand.fault({.ignorePage = true, .noTotalPages = true});
+  for (mode m : {mode::strict, mode::tolerant}) {
+    stand.clearLog();
+    auto got = pages(c, to, "products", m, "L");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "L: تعداد صفحات غیرعادی است");
+    auto asked = pagesAsked();
+    ASSERT_EQ(asked.size(), 1001u);
+    EXPECT_EQ(asked.back(), 1001);
+  }
+}
+
+TEST_F(client_test, reads_follow_redirects_on_the_same_host_only) {
+  wcstand::Stand other;
+  ASSERT_TRUE(other.start());
+  other.add({.name = "moved"});
+  const std::string there = other.url() + api + "products?order=asc&orderby=id&page=1&per_page=25";
+  const std::string elsewhere = "http://localhost:" + std::to_string(other.port()) + api + "products?page=1";
+  struct {
+    const char* name;
+    std::string method;
+    std::vector<Fault> faults;
+    int status;           // of the reply; 0 when the request fails
+    size_t reachedOther;  // requests that reached the other port
+    std::string error = "";
+  } cases[] = {
+      {"another port", "GET", {{.status = 301, .headers = {{"Location", there}}}}, 200, 1},
+      {"a relative address", "GET", {{.times = 1, .status = 302, .headers = {{"Location", api + "products?x=1"}}}},
+       200, 0},
+      {"another host", "GET", {{.status = 301, .headers = {{"Location", elsewhere}}}}, 0, 0,
+       "فروشگاه درخواست را به نشانی دیگری فرستاد: http://localhost:" + std::to_string(other.port()) +
+           " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید."},
+      {"in circles", "GET", {{.status = 307, .headers = {{"Location", api + "products"}}}}, 0, 0,
+       "فروشگاه درخواست را بیش از 5 بار پیاپی هدایت کرد؛ آخرین نشانی: " + stand.url()},
+      {"a write", "PUT", {{.status = 301, .headers = {{"Location", there}}}}, 301, 0},
+      {"a draft", "POST", {{.status = 308, .headers = {{"Location", there}}}}, 308, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    other.clearLog();
+    for (const auto& f : k.faults) stand.fault(f);
+    auto got = req(c, to, k.method, {}, "products", k.method == "GET" ? std::nullopt : std::optional(json::object()));
+    EXPECT_EQ(other.log().size(), k.reachedOther);
+    if (k.status == 0) {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), k.error);
+      continue;
+    }
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->status, k.status);
+    for (const auto& e : other.log()) EXPECT_EQ(e.header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");
+  }
+}
+
+TEST(client_tls, verifies_the_store_certificate) {
+  auto cert = wcstand::makeCert();
+  ASSERT_TRUE(cert) << cert.error();
+  wcstand::Stand secure({.cert = cert->cert.string(), .privateKey = cert->key.string()});
+  ASSERT_TRUE(secure.start());
+  const conn to{secure.url(), "ck_test", "cs_test"};
+
+  auto refused = req(client{}, to, "GET", {}, "products");
+  ASSERT_FALSE(refused) << "a certificate of an unknown authority was accepted";
+  EXPECT_NE(refused.error().find("certificate"), std::string::npos) << refused.error();
+  EXPECT_TRUE(secure.log().empty());
+
+  auto trusted = req(client{.send = http::curl(cert->ca)}, to, "GET", {}, "products");
+  ASSERT_TRUE(trusted) << trusted.error();
+  EXPECT_EQ(trusted->status, 200);
+
+  // A plain address sent on to HTTPS on the same host keeps its credentials;
+  // HTTPS sent back to plain HTTP does not follow.
+  wcstand::Stand plain;
+  ASSERT_TRUE(plain.start());
+  plain.fault({.status = 301, .headers = {{"Location", secure.url() + api + "products?page=1"}}});
+  secure.clearLog();
+  auto upgraded = req(client{.send = http::curl(cert->ca)}, {plain.url(), "ck_test", "cs_test"}, "GET", {}, "products");
+  ASSERT_TRUE(upgraded) << upgraded.error();
+  EXPECT_EQ(upgraded->status, 200);
+  ASSERT_EQ(secure.log().size(), 1u);
+  EXPECT_EQ(secure.log()[0].header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");
+
+  secure.fault({.status = 302, .headers = {{"Location", plain.url() + api + "products"}}});
+  plain.clearLog();
+  auto downgraded = req(client{.send = http::curl(cert->ca)}, to, "GET", {}, "products");
+  ASSERT_FALSE(downgraded);
+  EXPECT_EQ(downgraded.error(), "فروشگاه درخواست را به نشانی ناامن " + plain.url() +
+                                    " فرستاد؛ کلیدهای API روی اتصال رمزنشده فرستاده نمی‌شوند.");
+  EXPECT_TRUE(plain.log().empty());
+}
+
+TEST_F(client_test, a_body_is_read_up_to_32_mib_and_kept_when_cut) {
+  constexpr size_t cap = 33'554'432;
+  std::string huge(cap + 4096, 'a');
+  for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = 'b';  // not one repeated byte
+  struct {
+    const char* name;
+    size_t size;
+  } cases[] = {{"at the cap", cap}, {"beyond the cap", cap + 4096}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    stand.fault({.status = 200, .body = huge.substr(0, k.size)});
+    auto got = req(c, to, "GET", {}, "products");
+    ASSERT_TRUE(got) << got.error();
+    EXPECT_EQ(got->status, 200);
+    ASSERT_EQ(got->body.size(), cap);
+    EXPECT_TRUE(got->body == std::string_view(huge).substr(0, cap)) << "the bytes kept are not the first ones";
+  }
+}
+
+TEST(pauses_from, reads_five_whole_seconds) {
+  using schedule = std::array<seconds, 5>;
+  struct {
+    const char* text;
+    std::optional<schedule> pauses;
+  } cases[] = {
+      {"0,0,0,0,0", schedule{}},
+      {"1,2,3,4,5", schedule{seconds(1), seconds(2), seconds(3), seconds(4), seconds(5)}},
+      {"", std::nullopt},
+      {"0,0,0,0", std::nullopt},
+      {"0,0,0,0,0,0", std::nullopt},
+      {"0,0,,0,0", std::nullopt},
+      {"0,0,0,0,0,", std::nullopt},
+      {"0,-1,0,0,0", std::nullopt},
+      {"0, 1,0,0,0", std::nullopt},
+      {"0,0.5,0,0,0", std::nullopt},
+  };
+  for (const auto& k : cases) EXPECT_EQ(pausesFrom(k.text), k.pauses) << k.text;
+}
+
+}  // namespace

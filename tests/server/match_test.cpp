@@ -1,0 +1,164 @@
+#include "match.h"
+
+#include <gtest/gtest.h>
+
+#include "store_routes.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(norm_sku, makes_the_match_key) {
+  struct {
+    const char* name;
+    std::string sku;
+    std::string key;
+  } cases[] = {
+      {"spaces, en dash and Persian digits", " AB\u2013\u06f1\u06f2 ", "ab-12"},
+      {"only ZWNJ and spaces", "\u200c  \u200c ", ""},
+      {"ZWNJ, a space and X1", "\u200c X1", "x1"},
+      {"Arabic-Indic three", "\u0663", "3"},
+      {"Persian three", "\u06f3", "3"},
+      {"every Persian digit", "\u06f0\u06f1\u06f2\u06f3\u06f4\u06f5\u06f6\u06f7\u06f8\u06f9", "0123456789"},
+      {"every Arabic-Indic digit", "\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669", "0123456789"},
+      {"em dash and minus sign", "A\u2014B\u2212C-D", "a-b-c-d"},
+      {"direction marks, ZWJ and BOM", "\u200fSK\u200dU\u200e\ufeff", "sku"},
+      {"marks around spaces at the ends", "\u200e \u200cA1\u200c \u200f", "a1"},
+      {"Unicode white space", "\u00a0\u3000\tAB\u2028\n", "ab"},
+      {"spaces inside are kept", "A 1", "a 1"},
+      {"Greek and Cyrillic capitals", "\u0391\u0392\u0393-\u0414\u041e\u041c", "\u03b1\u03b2\u03b3-\u0434\u043e\u043c"},
+      {"the simple mapping of capital I with dot", "\u0130", "i"},
+      {"capital sharp s", "\u1e9e", "\u00df"},
+      {"Persian letters unchanged", "کالا\u200cها", "کالاها"},
+      {"a hyphen-minus already plain", "ab-12", "ab-12"},
+      {"a byte that is not UTF-8", "A\xff" "B", "a\xff" "b"},
+      {"empty", "", ""},
+  };
+  for (const auto& k : cases) EXPECT_EQ(normSKU(k.sku), k.key) << k.name;
+}
+
+class match_route : public store_routes {
+ protected:
+  // The products as the page posts them.
+  static std::string posted(const json& products) { return json{{"products", products}}.dump(); }
+};
+
+TEST_F(match_route, classifies_each_posted_product_by_its_sku) {
+  auto shirt = stand.add({.name = "پیراهن", .sku = "S1", .type = "variable",
+                          .regular_price = "100", .variations = {{.sku = "S1", .regular_price = "90"}}});
+  auto older = stand.add({.name = "قدیمی", .sku = "D1"});
+  auto newer = stand.add({.name = "جدید", .sku = "d1"});
+  auto plain = stand.add({.name = "بدون قیمت", .sku = "AB-12", .stock_status = "outofstock", .omit = {"price"}});
+  stand.add({.name = "بدون کد", .sku = ""});
+  saveSettings();
+  running_app server(withStore());
+
+  const json products = json::array({
+      {{"id", 17}, {"sku", "S1"}, {"name", "a"}, {"price", 1000}, {"stock", 1}},
+      {{"id", "p-2"}, {"sku", " AB\u2013\u06f1\u06f2 "}, {"sitePrice", 12.5}},
+      {{"sku", "D1"}, {"status", "موجود"}},
+      {{"id", nullptr}, {"sku", "\u200c "}},
+      {{"id", json::array({1, 2})}, {"sku", "missing"}},
+      {{"id", 18}},
+  });
+  auto res = server.client().Post("/woo/match", posted(products), "application/json");
+  ASSERT_TRUE(res);
+  ASSERT_EQ(res->status, 200) << res->body;
+  EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+  auto reply = json::parse(res->body);
+
+  auto record = [](json id, std::string sku, std::string state) {
+    return json{{"id", id}, {"sku", sku}, {"name", ""}, {"price", 0.0}, {"sitePrice", 0.0},
+                {"discountPrice", 0.0}, {"wholesalePrice", 0.0}, {"consumerPrice", 0.0},
+                {"status", ""}, {"stock", 0.0}, {"state", state}};
+  };
+  auto woo = [](const wcstand::Product& p, int64_t parent, const char* kind, json price) {
+    return json{{"id", p.id}, {"parent_id", parent}, {"kind", kind}, {"name", p.name}, {"price", price},
+                {"stock_status", p.stock_status}};
+  };
+  json want = json::array();
+  want.push_back(record(17, "S1", "matched"));
+  want.back().update({{"name", "a"}, {"price", 1000}, {"stock", 1}});
+  // A variation listed after its product wins the product's SKU.
+  want.back()["woo"] = woo(shirt.variations[0], shirt.id, "variation", "90");
+  want.back()["woo"]["name"] = "پیراهن — Variation";
+  want.push_back(record("p-2", " AB\u2013\u06f1\u06f2 ", "matched"));
+  want.back()["sitePrice"] = 12.5;
+  want.back()["woo"] = woo(plain, 0, "product", nullptr);  // a key the item lacks is null
+  want.push_back(record(nullptr, "D1", "matched"));
+  want.back()["status"] = "موجود";
+  want.back()["woo"] = woo(newer, 0, "product", "");  // of two products, the later in the scan
+  want.push_back(record(nullptr, "\u200c ", "no_sku"));  // never the item without a SKU
+  want.push_back(record(json::array({1, 2}), "missing", "not_found"));
+  want.push_back(record(18, "", "no_sku"));
+  ASSERT_EQ(reply["items"].size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(reply["items"][i], want[i]) << "record " << i + 1;
+
+  EXPECT_EQ(reply["summary"], (json{{"matched", 3}, {"no_sku", 2}, {"not_found", 1}, {"site_total", 5},
+                                    {"total", 6}, {"variation_groups_skipped", 0}, {"variations", 1}}));
+  auto all = server.client().Get("/woo/all");
+  ASSERT_TRUE(all);
+  EXPECT_EQ(reply["site_items"], json::parse(all->body)["items"]);
+  EXPECT_NE(older.id, newer.id);
+  EXPECT_NE(res->body.find("\"id\":\"p-2\""), std::string::npos) << "a text id is echoed as a text";
+}
+
+TEST_F(match_route, refuses_what_it_cannot_read_or_reach) {
+  const std::string one = R"({"products":[{"id":1,"sku":"A"}]})";
+  auto readerMessage = [](const std::string& body) { return readPosted(body).error(); };
+  struct {
+    const char* name;
+    std::string body;
+    bool settings;
+    bool storeFails;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"empty body", "", true, false, 400, readerMessage("")},
+      {"not JSON", "{products", true, false, 400, readerMessage("{products")},
+      {"a price as a text", R"({"products":[{"sku":"A","price":"1000"}]})", true, false, 400,
+       "json: \"price\" must be a number, not a string"},
+      {"a SKU as a number", R"({"products":[{"sku":12}]})", true, false, 400, "json: \"sku\" must be a string, not a number"},
+      {"products not a list", R"({"products":{}})", true, false, 400, "json: \"products\" must be a list, not an object"},
+      {"no settings", one, false, false, 400, ""},
+      {"the scan failing", one, true, true, 502,
+       "محصولات اصلی صفحه 1 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 1: HTTP 500 | down"},
+  };
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(cfg());
+    if (k.settings) saveSettings();
+    const std::string error = k.settings ? k.error : load().error;
+    stand.clearFaults();
+    stand.clearLog();
+    if (k.storeFails) stand.fault({.status = 500, .body = "down"});
+    auto res = server.client().Post("/woo/match", k.body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, k.status);
+    EXPECT_EQ(res->body, json::object({{"error", error}}).dump() + "\n");
+    if (k.status == 400) {
+      EXPECT_TRUE(stand.log().empty()) << "the store was asked";
+    }
+  }
+}
+
+TEST(classify, indexes_the_last_site_item_of_each_key) {
+  const json site = json::parse(R"([
+    {"id": 1, "sku": "K", "kind": "product"},
+    {"id": 2, "sku": null},
+    {"id": 3, "sku": 12},
+    {"id": 4, "kind": "product"},
+    {"id": 5, "sku": "k", "kind": "variation", "parent_id": 1}
+  ])");
+  auto posted = readPosted(R"({"products":[{"sku":"K"},{"sku":"12"}]})");
+  ASSERT_TRUE(posted) << posted.error();
+  auto m = classify(*posted, site);
+  EXPECT_EQ(m.items[0]["woo"]["id"], 5);
+  EXPECT_EQ(m.items[1]["state"], "not_found") << "a SKU that is not a text is no SKU";
+  EXPECT_EQ(m.matched, 1);
+  EXPECT_EQ(m.notFound, 1);
+  EXPECT_EQ(m.noSku, 0);
+}
+
+}  // namespace

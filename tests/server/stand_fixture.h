@@ -1,0 +1,49 @@
+#pragma once
+// A WooCommerce stand-in for the store client's tests: started on a free port,
+// the connection that reaches it, and a client that records its pauses instead
+// of waiting.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "client.h"
+#include "stand.h"
+
+struct test_store {
+  wcstand::Stand stand;
+  std::vector<std::chrono::seconds> slept;
+  client c;
+  conn to;
+
+  explicit test_store(wcstand::Options o = {}) : stand(o), to{"", o.key, o.secret} {
+    c.sleep = [this](std::chrono::seconds s) { slept.push_back(s); };
+    auto port = stand.start();
+    EXPECT_TRUE(port) << port.error();
+    to.url = stand.url();
+  }
+
+  // Adds `count` simple products named and SKU'd "<prefix>1", "<prefix>2", ...
+  void addSimple(int count, const std::string& prefix = "P", int64_t created = 0) {
+    for (int i = 1; i <= count; ++i)
+      stand.add({.name = prefix + std::to_string(i), .sku = prefix + std::to_string(i), .created = created});
+  }
+
+  // The "page" asked by each logged request to `path` (after "/wp-json/wc/v3/"), in order.
+  std::vector<int> pagesAsked(const std::string& path = "products") const {
+    std::vector<int> asked;
+    for (const auto& e : stand.log())
+      if (e.path == "/wp-json/wc/v3/" + path) asked.push_back(std::stoi(e.param("page")));
+    return asked;
+  }
+};
+
+// A test against a started stand-in.
+class stand_fixture : public ::testing::Test, public test_store {};
+
+// The product schedule of pauses after attempts 1 to 5.
+inline const std::vector<std::chrono::seconds> allPauses = {std::chrono::seconds(2), std::chrono::seconds(5),
+                                                            std::chrono::seconds(10), std::chrono::seconds(18),
+                                                            std::chrono::seconds(30)};
