@@ -35,18 +35,20 @@ export const HEADER_VARIANTS = Object.freeze({
 });
 
 /**
- * The leftmost column whose normalised header holds any of the variants: a column further left
- * wins over a better match further right.
+ * The field's column: the leftmost header that is exactly one of the variants, else the leftmost
+ * whose normalised text holds any of them. The exact pass comes first because common sheets put
+ * "کد کالا" left of "نام کالا" or "قیمت خرید" left of "قیمت فروش": by containment alone the name
+ * would be read from the code column and the price from the purchase price, renaming and
+ * repricing every product.
  * @param {string[]} headers a sparse row of header texts
  * @param {string[]} variants
  * @returns {number} the column index, or -1
  */
 export function pickCol(headers, variants) {
-  for (let i = 0; i < headers.length; i++) {
-    const h = normHeader(headers[i]);
-    if (variants.some((v) => h.includes(v))) return i;
-  }
-  return -1;
+  const texts = Array.from(headers, (h) => normHeader(h));
+  const exact = texts.findIndex((h) => variants.includes(h));
+  if (exact >= 0) return exact;
+  return texts.findIndex((h) => variants.some((v) => h.includes(v)));
 }
 
 /**

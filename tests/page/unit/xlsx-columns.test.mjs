@@ -37,7 +37,10 @@ describe('pickCol', () => {
     ['"URL" in capitals', ['نام', 'Product URL'], V.link, 1],
     ['missing cells are passed over', [, , 'توضیحات'], V.description, 2], // eslint-disable-line no-sparse-arrays
     ['no header for the field', ['نام', 'قیمت'], V.status, -1],
-    ['"لینک محصول" is a name header as well, being left of "نام کالا"', ['ردیف', 'لینک محصول', 'کد یا مدل', 'نام کالا'], V.name, 1],
+    ['a header that is exactly a variant wins over one further left that holds one', ['ردیف', 'لینک محصول', 'کد یا مدل', 'نام کالا'], V.name, 3],
+    ['"کد کالا" left of "نام کالا": the name from the name column', ['کد کالا', 'نام کالا', 'قیمت'], V.name, 1],
+    ['"قیمت خرید" left of "قیمت فروش": the price from the selling price', ['نام', 'قیمت خرید', 'قیمت فروش'], V.price, 2],
+    ['no exact header: the leftmost holding a variant', ['کد', 'مدل / نام کالا', 'قیمت'], V.name, 1],
     ['an empty row', [], V.name, -1],
   ];
   for (const [name, headers, variants, want] of cases) {
@@ -114,6 +117,6 @@ describe('mapColumns', () => {
     headers[4] = 'شرح';
     const map = mapColumns([headers, ['1']]);
     assert.equal(map.layout, 'header');
-    assert.equal(map.name, 1, 'the header rules pick "لینک محصول" as the name column');
+    assert.equal(map.name, 3, 'the header rules pick "نام کالا", which is exactly a name header');
   });
 });
