@@ -3,7 +3,6 @@
 import { state } from '../core/state.js';
 import { saveAll } from '../core/store.js';
 import { setStamp } from '../core/stamp.js';
-import { savedCategories, saveCategories } from '../core/categories.js';
 import { fillCats, apply } from '../core/list.js';
 import { readSheet } from './xlsx-read.js';
 import { parseXml } from './xml-parse.js';
@@ -50,7 +49,6 @@ export async function importExcel(event) {
     return;
   }
   state.products = after;
-  if (summary) saveCategories([...savedCategories(), ...after.map((p) => p.category)]);
   fillCats();
   apply();
   if (summary) {
