@@ -4,6 +4,7 @@
 import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
 import { closeOnVeil, hideDialog } from './core/dialog.js';
 import { load } from './core/load.js';
+import { importExcel } from './exchange/xlsx-import.js';
 
 // Toolbar actions whose features are not in the page yet: their buttons do nothing.
 const notYet = () => {};
@@ -19,7 +20,7 @@ const handlers = {
   importBackup: notYet,
   exportSourceBackup: notYet,
   clearAllData: notYet,
-  importExcel: notYet,
+  importExcel,
   downloadExcelTemplate: notYet,
   exportAllPackage: notYet,
 };

@@ -1,0 +1,59 @@
+// The sub-toolbar's "ورود از Excel": reads the chosen workbook, merges its rows into the product
+// list, saves the list, and reports the import summary and then the change report.
+import { state } from '../core/state.js';
+import { saveAll } from '../core/store.js';
+import { setStamp } from '../core/stamp.js';
+import { fillCats, apply } from '../core/list.js';
+import { readSheet } from './xlsx-read.js';
+import { parseXml } from './xml-parse.js';
+import { mapColumns } from './xlsx-columns.js';
+import { mergeRows, summaryText } from './xlsx-merge.js';
+import { snapshot, markChanges, clearPriceMarks, reportText } from './xlsx-changes.js';
+
+const FAILED = 'خطا در ورود فایل Excel: ';
+const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. ';
+
+const messageOf = (error) => (error instanceof Error ? error.message : String(error));
+
+/**
+ * The change handler of the file input `excelInput`. The input is emptied at once, so that the
+ * same file can be chosen again whatever happens. A workbook that cannot be read is reported
+ * with the failure's message and changes no product, but, like every import, clears the price
+ * marks of the previous one and shows a change report (of zero changes). The list is saved
+ * whole; only once the store has taken it does the page show it, so that a refused write leaves
+ * the page showing what the store still holds, and neither report is shown.
+ * @param {Event} event
+ * @returns {Promise<void>}
+ */
+export async function importExcel(event) {
+  const input = /** @type {HTMLInputElement} */ (event.target);
+  const file = input.files?.[0];
+  if (!file) return;
+  input.value = '';
+  const before = snapshot(state.products);
+  let summary = null;
+  let after;
+  try {
+    const sheet = await readSheet(await file.arrayBuffer(), parseXml);
+    summary = mergeRows(clearPriceMarks(state.products), sheet, mapColumns(sheet.rows));
+    after = summary.products;
+  } catch (error) {
+    alert(FAILED + messageOf(error));
+    after = clearPriceMarks(state.products);
+  }
+  const changes = markChanges(before, after, new Date().toISOString());
+  try {
+    await saveAll(after);
+  } catch (error) {
+    alert(FAILED + NOT_SAVED + messageOf(error));
+    return;
+  }
+  state.products = after;
+  fillCats();
+  apply();
+  if (summary) {
+    setStamp();
+    alert(summaryText(summary));
+  }
+  alert(reportText(changes));
+}

@@ -1,0 +1,165 @@
+// "ورود از Excel" in Chromium against the real executable: workbooks chosen through the real
+// file input, the products in the store, the summary and the change report.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, startApp } from './harness.mjs';
+import {
+  libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED, HANDMADE, HANDMADE_PRODUCTS, BROKEN,
+  zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE,
+} from '../fixtures/workbooks.mjs';
+import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
+import { zipBytes } from '../../../page/exchange/zip.js';
+
+const FAILED = 'خطا در ورود فایل Excel: ';
+const ISO_UTC = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
+const CATEGORIES_KEY = 'sarvel_price_manager_categories_v151';
+
+const summary = (added, updated, skipped) => `ورود اطلاعات انجام شد.\nکالای جدید: ${added}\nبهروزرسانی: ${updated}\nردیف ردشده: ${skipped}`;
+const report = (added, prices, statuses) => `گزارش تغییرات Excel\nکالای جدید: ${added}\nتغییر قیمت: ${prices}\nتغییر وضعیت: ${statuses}`;
+
+let app;
+let browser;
+let libre;
+before(async () => {
+  [app, browser, libre] = await Promise.all([startApp(), launchBrowser(), libreOfficeWorkbooks()]);
+});
+after(async () => {
+  await browser?.close();
+  await app?.stop();
+});
+
+/** A fresh page whose store holds `products` (the page is reloaded so that it starts with them). */
+async function pageWith(products = []) {
+  const s = await openPage(browser, app.url);
+  if (products.length) {
+    await s.page.evaluate((list) => saveAll(list), products);
+    await s.page.reload();
+  }
+  return s;
+}
+
+/**
+ * Chooses the workbook in the file input and resolves with the messages of the next `count`
+ * alerts, once the last of them is shown.
+ */
+async function importFile(s, bytes, count, name = 'price-list.xlsx') {
+  const seen = s.dialogs.length;
+  const shown = new Promise((resolve) => {
+    const onDialog = () => {
+      if (s.dialogs.length - seen < count) return;
+      s.page.off('dialog', onDialog);
+      resolve();
+    };
+    s.page.on('dialog', onDialog);
+  });
+  await s.page.setInputFiles('#excelInput', { name, mimeType: XLSX_TYPE, buffer: Buffer.from(bytes) });
+  await shown;
+  assert.equal(await s.page.$eval('#excelInput', (input) => `${input.files.length}:${input.value}`), '0:', 'the file input is emptied');
+  return s.dialogs.slice(seen).map((d) => d.message);
+}
+
+/** The stored products, each change time checked for its form and then left out. */
+async function stored(page) {
+  const products = await page.evaluate(() => readAll());
+  return products.map(({ updatedAt, ...p }) => {
+    if (updatedAt !== undefined) assert.match(updatedAt, ISO_UTC);
+    return p;
+  });
+}
+
+const workbooks = () => [
+  ['LibreOffice: a title block, headers in row 5 with joiners, Persian digits in SKUs', libre.titled, LIBREOFFICE_EXPECTED.titled],
+  ['LibreOffice: the older layout without headers', libre.legacy, LIBREOFFICE_EXPECTED.legacy],
+  ['exceljs: a merged title, headers in row 5, a rich-text name, a boolean status', null, EXCELJS_EXPECTED],
+  ...Object.entries(HANDMADE).map(([name, parts]) => [`by hand: ${name}`, parts, { products: HANDMADE_PRODUCTS, summary: { added: 2, updated: 0, skipped: 0 } }]),
+];
+
+describe('importing workbooks of other writers', () => {
+  it('adds their products, and a second import of the same file reports no change', async () => {
+    for (const [name, source, { products, summary: counts }] of workbooks()) {
+      const bytes = source instanceof Uint8Array ? source : source ? await zipParts(source()) : await exceljsWorkbook();
+      const s = await pageWith();
+      const { added, updated, skipped } = counts;
+      assert.deepEqual(await importFile(s, bytes, 2), [summary(added, updated, skipped), report(products.length, 0, 0)], name);
+      assert.deepEqual(await stored(s.page), products, name);
+      assert.notEqual(await s.page.textContent('#updated'), '-', `${name}: the last-change stamp is set`);
+      for (const p of products) assert.ok((await s.page.textContent('#tbody')).includes(p.name), `${name}: the list shows ${p.name}`);
+
+      assert.deepEqual(await importFile(s, bytes, 2), [summary(0, added + updated, skipped), report(0, 0, 0)], `${name}, again`);
+      assert.deepEqual(await stored(s.page), products.map((p) => ({ ...p, priceChangedInBatch: false })), `${name}, again`);
+      await s.close();
+    }
+  });
+
+  it('adds the imported categories to the saved category list', async () => {
+    const s = await pageWith();
+    await s.page.evaluate((key) => localStorage.setItem(key, JSON.stringify(['کیف'])), CATEGORIES_KEY);
+    await importFile(s, libre.titled, 2);
+    assert.deepEqual(JSON.parse(await s.page.evaluate((key) => localStorage.getItem(key), CATEGORIES_KEY)), ['کیف', 'موبایل', 'لوازم جانبی']);
+    await s.close();
+  });
+});
+
+describe('importing the workbook that the page exports', () => {
+  it('changes nothing, then marks a changed price and status', async () => {
+    const s = await pageWith(EXPORTED_PRODUCTS);
+    const n = EXPORTED_PRODUCTS.length;
+    assert.deepEqual(await importFile(s, exportedWorkbook(), 2, 'Sarvel-Price-List.xlsx'), [summary(0, n, 0), report(0, 0, 0)]);
+    const roundTrip = afterRoundTrip(EXPORTED_PRODUCTS).map(({ updatedAt, ...p }) => p);
+    assert.deepEqual(await stored(s.page), roundTrip);
+
+    const changed = EXPORTED_PRODUCTS.map((p) => (p.id === 3 ? { ...p, price: 150, status: 'ناموجود' } : p));
+    assert.deepEqual(await importFile(s, zipBytes(xlsxParts(changed)), 2), [summary(0, n, 0), report(0, 1, 1)]);
+    const three = (await stored(s.page)).find((p) => p.id === 3);
+    assert.deepEqual(three, { ...roundTrip.find((p) => p.id === 3), price: 150, previousPrice: 100, priceChangedInBatch: true, status: 'ناموجود', stock: 0 });
+    await s.close();
+  });
+});
+
+describe('workbooks that the import refuses', () => {
+  const marked = { id: 1, name: 'قدیمی', sku: 'Q', price: 10, priceChangedInBatch: true, previousPrice: 8 };
+
+  it('reports each with its message, changes no product, and still clears the price marks', async () => {
+    for (const [name, { bytes, message }] of Object.entries(BROKEN)) {
+      const s = await pageWith([marked]);
+      const [failure, ...rest] = await importFile(s, await bytes(), 2);
+      assert.ok(failure.startsWith(FAILED), name);
+      if (message instanceof RegExp) assert.match(failure.slice(FAILED.length), message, name);
+      else assert.equal(failure.slice(FAILED.length), message, name);
+      assert.deepEqual(rest, [report(0, 0, 0)], name);
+      assert.deepEqual(await stored(s.page), [{ ...marked, priceChangedInBatch: false }], name);
+      await s.close();
+    }
+  });
+
+  it('says so when the store refuses the write, and keeps the products that the store holds', async () => {
+    const s = await pageWith([marked]);
+    const bytes = await zipParts(HANDMADE['inline strings, one of them in runs']());
+    // A database at a later version makes every open at version 1 fail, so the write is refused.
+    const toVersion = (version) => s.page.evaluate((v) => new Promise((resolve, reject) => {
+      const open = indexedDB.open('sarvel_price_manager_v150', v);
+      open.onsuccess = () => { open.result.close(); resolve(); };
+      open.onerror = () => reject(open.error);
+    }), version);
+    await toVersion(2);
+    const [refused, ...more] = await importFile(s, bytes, 1);
+    const said = `${FAILED}مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. `;
+    assert.ok(refused.startsWith(said) && refused.length > said.length, refused);
+    assert.deepEqual(more, []);
+
+    // Give the page a working store again with what it held; the next import starts from the
+    // products the page had before the refused one, not from that import's rows.
+    await s.page.evaluate(() => new Promise((resolve, reject) => {
+      const gone = indexedDB.deleteDatabase('sarvel_price_manager_v150');
+      gone.onsuccess = resolve;
+      gone.onerror = () => reject(gone.error);
+    }));
+    await s.page.evaluate((p) => saveAll([p]), marked);
+    assert.deepEqual(await importFile(s, bytes, 2), [summary(2, 0, 0), report(2, 0, 0)]);
+    assert.deepEqual(await stored(s.page), [
+      { ...marked, priceChangedInBatch: false },
+      ...HANDMADE_PRODUCTS.map((p) => ({ ...p, id: p.id + 1 })),
+    ]);
+    await s.close();
+  });
+});
