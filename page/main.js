@@ -5,6 +5,10 @@ import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
 import { closeOnVeil, hideDialog } from './core/dialog.js';
 import { load } from './core/load.js';
 import { importExcel } from './exchange/xlsx-import.js';
+import { exportXlsx } from './exchange/xlsx-download.js';
+import { state } from './core/state.js';
+import { exportInteractiveHtml } from './output/catalog-download.js';
+import { preparePrint } from './output/print.js';
 
 // Toolbar actions whose features are not in the page yet: their buttons do nothing.
 const notYet = () => {};
@@ -13,9 +17,9 @@ const handlers = {
   openCategoryModal: notYet,
   openSettingsModal: notYet,
   openWooModal: notYet,
-  exportXlsx: notYet,
-  exportInteractiveHtml: notYet,
-  preparePrint: notYet,
+  exportXlsx,
+  exportInteractiveHtml,
+  preparePrint,
   exportBackup: notYet,
   importBackup: notYet,
   exportSourceBackup: notYet,
@@ -42,8 +46,9 @@ function start() {
   // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
   closeOnVeil('wooModal', () => hideDialog('wooModal'));
   closeOnVeil('wooHelpModal', () => hideDialog('wooHelpModal'));
-  // 7. The start-up load, last.
-  load();
+  // 7. The start-up load, last. Until the list view is in the page, the outputs take every
+  //    product in the order loaded.
+  load().then(() => { state.filtered = [...state.products]; });
 }
 
 start();

@@ -1,0 +1,23 @@
+// The catalog as the page stands: the list's shown products, the toolbar's "only available"
+// choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
+import { $ } from '../core/dom.js';
+import { state } from '../core/state.js';
+import { downloadBlob } from '../exchange/download.js';
+import { appSettings } from './settings.js';
+import { catalogParts, outProducts } from './catalog.js';
+
+/**
+ * The catalog document of this moment, in consecutive pieces of text.
+ * @param {{ interactive?: boolean }} [options] the bar and the script, on when absent
+ * @returns {string[]}
+ */
+export function pageCatalogParts({ interactive = true } = {}) {
+  const products = outProducts(state.filtered, $('onlyAvailableOutput').checked);
+  // The ad text area belongs to the settings dialog; until it is in the page there is no ad text.
+  return catalogParts(products, appSettings, { interactive, adText: $('adText')?.value ?? '' });
+}
+
+/** Saves the interactive catalog as "catalog-<list number>.html". */
+export function exportInteractiveHtml() {
+  downloadBlob(pageCatalogParts(), `catalog-${appSettings.listNumber}.html`, 'text/html;charset=utf-8');
+}

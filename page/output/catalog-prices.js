@@ -1,0 +1,55 @@
+// The catalog's amounts: which prices a product shows under each price mode, and how one amount
+// is written. Pure: no DOM, so Node tests import it.
+
+/** @typedef {import('../core/state.js').Product} Product */
+
+// Stored amounts are whole rials; a missing, empty or unreadable one counts as 0.
+const amount = (value) => Number(value) || 0;
+
+/**
+ * The product's price values under the price mode, in order, before zero amounts are dropped.
+ * The site, wholesale and consumer modes fall back to `price` where their own amount is 0 or
+ * missing; an empty or unknown mode is "sale-discount".
+ * @param {Product} product
+ * @param {string} priceMode one of "sale-discount", "sale", "site", "wholesale", "consumer", "all"
+ * @returns {number[]} amounts in rials
+ */
+export function priceColumns(product, priceMode) {
+  const price = amount(product.price);
+  switch (priceMode) {
+    case 'sale': return [price];
+    case 'site': return [amount(product.sitePrice) || price];
+    case 'wholesale': return [amount(product.wholesalePrice) || price];
+    case 'consumer': return [amount(product.consumerPrice) || price];
+    case 'all': return [
+      amount(product.purchasePrice), price, amount(product.wholesalePrice),
+      amount(product.consumerPrice), amount(product.discountPrice),
+    ];
+    default: return [price, amount(product.discountPrice)];
+  }
+}
+
+/**
+ * The amounts that the product's price cell shows: its price values without the zero ones.
+ * @param {Product} product
+ * @param {string} priceMode
+ * @returns {number[]} amounts in rials
+ */
+export function shownAmounts(product, priceMode) {
+  return priceColumns(product, priceMode).filter((value) => value !== 0);
+}
+
+const latin = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+/**
+ * One amount as the catalog writes it: in tomans (a tenth) when the unit is "toman", else in
+ * rials; rounded to a whole number, halves up; Latin digits with a comma between groups of
+ * three. Unlike the list view, which keeps the toman fraction and writes Persian digits.
+ * @param {number} rials
+ * @param {string} currency "toman", or anything else for rials
+ * @returns {string} such as "1,250,000"
+ */
+export function catalogAmount(rials, currency) {
+  const shown = currency === 'toman' ? amount(rials) / 10 : amount(rials);
+  return latin.format(Math.round(shown) || 0); // never "-0"
+}
