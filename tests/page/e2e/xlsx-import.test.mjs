@@ -91,11 +91,13 @@ describe('importing workbooks of other writers', () => {
     }
   });
 
-  it('adds the imported categories to the saved category list', async () => {
+  it('offers the imported categories while leaving the saved category list as it was', async () => {
     const s = await pageWith();
     await s.page.evaluate((key) => localStorage.setItem(key, JSON.stringify(['کیف'])), CATEGORIES_KEY);
     await importFile(s, libre.titled, 2);
-    assert.deepEqual(JSON.parse(await s.page.evaluate((key) => localStorage.getItem(key), CATEGORIES_KEY)), ['کیف', 'موبایل', 'لوازم جانبی']);
+    assert.deepEqual(JSON.parse(await s.page.evaluate((key) => localStorage.getItem(key), CATEGORIES_KEY)), ['کیف']);
+    const offered = await s.page.$$eval('#cat option', (options) => options.map((o) => o.value));
+    for (const name of ['کیف', 'موبایل', 'لوازم جانبی']) assert.ok(offered.includes(name), name);
     await s.close();
   });
 });
