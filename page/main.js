@@ -3,17 +3,27 @@
 // start-up load, so the first drawing already sees the chosen sort, currency and controls.
 import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
 import { closeOnVeil, hideDialog } from './core/dialog.js';
+import { on } from './core/dom.js';
 import { load } from './core/load.js';
 import { importExcel } from './exchange/xlsx-import.js';
 import { exportXlsx } from './exchange/xlsx-download.js';
-import { state } from './core/state.js';
 import { exportInteractiveHtml } from './output/catalog-download.js';
 import { preparePrint } from './output/print.js';
+import { apply } from './core/list.js';
+import {
+  openProductModal, edit, closeModal, saveEdit, removeProduct,
+  wirePictureChooser, wireMoneyFields, wireEnterToSave,
+} from './core/editor.js';
+import { loadSettings, saveSettingsLocal, wireAdText } from './output/settings.js';
 
 // Toolbar actions whose features are not in the page yet: their buttons do nothing.
 const notYet = () => {};
 const handlers = {
-  openProductModal: notYet,
+  openProductModal,
+  edit,
+  closeModal,
+  saveEdit,
+  removeProduct,
   openCategoryModal: notYet,
   openSettingsModal: notYet,
   openWooModal: notYet,
@@ -35,20 +45,29 @@ Object.assign(window, handlers, { openDB, readAll, saveAll, saveOne, deleteOne }
 
 function start() {
   // 1. The page-wide variables start empty (core/state.js).
-  // 2. Picture chooser, search box, category and status filters.
+  // 2. Picture chooser (with its compression), search box, category and status filters.
+  wirePictureChooser();
+  on('q', 'input', apply);
+  on('cat', 'change', apply);
+  on('st', 'change', apply);
   // 3. Closing advertisement text.
+  wireAdText();
   // 4. Veils of the product editor and the categories dialog.
-  closeOnVeil('modal', () => hideDialog('modal'));
+  closeOnVeil('modal', closeModal);
   closeOnVeil('categoryModal', () => hideDialog('categoryModal'));
-  // 5. Shop settings read over their defaults, picture compression, sort choice, settings
-  //    written back (applies the shop colour), settings dialog's veil.
+  // 5. Shop settings read over their defaults, sort choice, settings written back (applies the
+  //    shop colour), settings dialog's veil.
+  loadSettings();
+  on('sortBy', 'change', apply);
+  saveSettingsLocal();
   closeOnVeil('settingsModal', () => hideDialog('settingsModal'));
   // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
+  wireMoneyFields();
   closeOnVeil('wooModal', () => hideDialog('wooModal'));
   closeOnVeil('wooHelpModal', () => hideDialog('wooHelpModal'));
-  // 7. The start-up load, last. Until the list view is in the page, the outputs take every
-  //    product in the order loaded.
-  load().then(() => { state.filtered = [...state.products]; });
+  wireEnterToSave();
+  // 7. The start-up load, last.
+  load();
 }
 
 start();

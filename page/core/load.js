@@ -1,19 +1,27 @@
 // The start-up load: runs last in the start-up, once every control is wired.
 import { state } from './state.js';
-import { readAll } from './store.js';
+import { readAll, saveAll } from './store.js';
 import { setStamp } from './stamp.js';
+import { categoriesInUse, saveCategories, savedCategories } from './categories.js';
+import { apply, fillCats } from './list.js';
 
 /**
- * Reads the product store into `state.products` in ascending id order and sets the
- * last-change stamp. A failure is shown as an alert and skips the remaining steps, so the
- * counters keep their first values.
+ * Reads the product store into `state.products` in ascending numeric id order, drops the filler
+ * records of older data (rewriting the store only when there were any), adds every category in use
+ * to the saved category list, sets the last-change stamp and draws the list. A failure is shown as
+ * an alert and skips the remaining steps, so the counters keep their first values.
  * @returns {Promise<void>}
  */
 export async function load() {
   try {
-    const records = await readAll();
-    state.products = records.sort((a, b) => Number(a.id) - Number(b.id));
+    const records = (await readAll()).sort((a, b) => (Number(a.id) || 0) - (Number(b.id) || 0));
+    const kept = records.filter((p) => p._placeholder !== true);
+    if (kept.length < records.length) await saveAll(kept);
+    state.products = kept;
+    saveCategories([...savedCategories(), ...categoriesInUse(kept)]);
     setStamp();
+    fillCats();
+    apply();
   } catch (error) {
     alert('خطا در اجرای برنامه: ' + String(error));
   }

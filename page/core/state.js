@@ -28,6 +28,10 @@
  * @property {boolean} [_placeholder] filler record of older data, dropped at start-up
  */
 
+/** The two availability words a record's `status` holds; any other value counts as unavailable. */
+export const AVAILABLE = 'موجود';
+export const UNAVAILABLE = 'ناموجود';
+
 export const state = {
   /** @type {Product[]} the working copy of the store, ascending id after start-up */
   products: [],
@@ -45,4 +49,15 @@ export const state = {
  */
 export function nextId(products) {
   return products.reduce((max, p) => Math.max(max, Number(p.id) || 0), 0) + 1;
+}
+
+/**
+ * The record with this id in `state.products`. Ids compare as numbers, so the id that a row's
+ * markup or a `data-id` attribute carries as text finds its record; an id of older data that is
+ * no number is found by exact equality.
+ * @param {*} id
+ * @returns {Product|undefined}
+ */
+export function findProduct(id) {
+  return state.products.find((p) => p.id === id || Number(p.id) === Number(id));
 }

@@ -2,6 +2,7 @@
 // sheet with a frozen header row, a merged heading row per category, one row per product and a
 // hyperlink on the link cell of every product that has an address. All text is inline (no shared
 // strings part) and numbers use the General format. No DOM access.
+import { NO_CATEGORY_HEADING } from '../core/categories.js';
 
 const MAIN_NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const REL_NS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
@@ -37,8 +38,8 @@ export const EXPORT_COLUMNS = Object.freeze([
 /** The exported header row, A1 to H1. */
 export const EXPORT_HEADERS = Object.freeze(EXPORT_COLUMNS.map((c) => c.header));
 
-/** The category heading, and column F, of products without a category. */
-export const NO_CATEGORY_HEADING = 'بدون دستهبندی';
+// The category heading, and column F, of products without a category: the list's own heading.
+export { NO_CATEGORY_HEADING };
 
 const LINK_CAPTION = 'مشاهده محصول';
 const SHEET_NAME = 'لیست قیمت';

@@ -5,6 +5,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const READY_WITHIN_MS = 15000;
@@ -137,4 +138,37 @@ export async function openPage(browser, url, { beforeLoad, ...contextOptions } =
   if (beforeLoad) await beforeLoad(page);
   await page.goto(url);
   return session;
+}
+
+/**
+ * A `beforeLoad` for `openPage` that puts these local-storage items in place before the page
+ * first starts, as an earlier session of the page would have left them; reloads keep what the
+ * page itself stored since.
+ * @param {Record<string, string>} items key and stored text
+ * @returns {(page: import('playwright-core').Page) => Promise<void>}
+ */
+export function seedLocalStorage(items) {
+  return (page) => page.addInitScript((entries) => {
+    if (sessionStorage.getItem('harness-seeded')) return;
+    sessionStorage.setItem('harness-seeded', '1');
+    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);
+  }, items);
+}
+
+/**
+ * Starts the app and the browser before the file's tests and ends both after them.
+ * @returns {{ app: Awaited<ReturnType<typeof startApp>>, browser: import('playwright-core').Browser }}
+ *   filled in once the tests run
+ */
+export function appForTests() {
+  const running = {};
+  before(async () => {
+    running.app = await startApp();
+    running.browser = await launchBrowser();
+  });
+  after(async () => {
+    await running.browser?.close();
+    await running.app?.stop();
+  });
+  return running;
 }

@@ -1,25 +1,15 @@
 // The page shell as the real executable serves it: markup, start-up, product store, look.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { dirname } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
+import { appForTests, openPage } from './harness.mjs';
 
 const SCREENSHOT = fileURLToPath(new URL('../../../build/shell.png', import.meta.url));
 
-let app;
-let browser;
-before(async () => {
-  app = await startApp();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await app?.stop();
-});
-
-const open = (options) => openPage(browser, app.url, options);
+const running = appForTests();
+const open = (options) => openPage(running.browser, running.app.url, options);
 
 // One line per control: tag, id and class, its text, and what it calls.
 function describeControls(selector) {
@@ -110,14 +100,14 @@ describe('the served markup, before any script runs', () => {
 });
 
 describe('start-up', () => {
-  it('sets the last-change stamp in local Solar Hijri time and leaves the four counts at 0', async () => {
+  it('sets the last-change stamp in local Solar Hijri time and draws the four counts as zero', async () => {
     const s = await open({
       timezoneId: 'Asia/Tehran',
       beforeLoad: (page) => page.clock.setFixedTime(new Date('2024-03-20T06:30:00Z')),
     });
     await s.page.waitForFunction(() => document.getElementById('updated').textContent !== '-');
     const values = await s.page.$$eval('.stats b', (bs) => bs.map((b) => b.textContent));
-    assert.deepEqual(values, ['0', '0', '0', '0', '۱۴۰۳/۱/۱, ۱۰:۰۰:۰۰']);
+    assert.deepEqual(values, ['۰', '۰', '۰', '۰', '۱۴۰۳/۱/۱, ۱۰:۰۰:۰۰']);
     assert.deepEqual(s.dialogs, []);
     await s.close();
   });
@@ -223,7 +213,8 @@ describe('the product store, through the page\'s own functions', () => {
 
 describe('the look', () => {
   it('keeps the document fixed while the table box scrolls under a sticky header', async () => {
-    const s = await open();
+    // A window narrower than the table's columns, so that the box scrolls sideways too.
+    const s = await open({ viewport: { width: 1100, height: 768 } });
     const { page } = s;
     await mkdir(dirname(SCREENSHOT), { recursive: true });
     await page.screenshot({ path: SCREENSHOT });

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { nextId } from '../../../page/core/state.js';
+import { findProduct, nextId, state } from '../../../page/core/state.js';
 
 describe('nextId', () => {
   const cases = [
@@ -13,5 +13,30 @@ describe('nextId', () => {
   ];
   for (const [name, products, want] of cases) {
     it(`gives ${want} for ${name}`, () => assert.equal(nextId(products), want, name));
+  }
+
+  it('gives the id of a deleted last record again', () => {
+    const products = [{ id: 1 }, { id: 2 }, { id: 5 }];
+    products.push({ id: nextId(products) });
+    assert.equal(nextId(products), 7);
+    products.pop();
+    assert.equal(nextId(products), 6);
+  });
+});
+
+describe('findProduct', () => {
+  const products = [{ id: 1 }, { id: 12 }, { id: 'old' }];
+  const cases = [
+    ['a numeric id', 12, products[1]],
+    ['the id as a data-id attribute gives it', '12', products[1]],
+    ['a text id of older data', 'old', products[2]],
+    ['an id that is not there', 7, undefined],
+    ['no id', undefined, undefined],
+  ];
+  for (const [name, id, want] of cases) {
+    it(`finds ${name}`, () => {
+      state.products = products;
+      assert.equal(findProduct(id), want, name);
+    });
   }
 });

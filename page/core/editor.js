@@ -1,0 +1,243 @@
+// The product editor: the dialog `modal` that creates a product or changes every field of one,
+// its picture choice, Enter-to-save, and the rows' delete action. The rules live in editor-rules.js.
+import { state, nextId, findProduct, AVAILABLE, UNAVAILABLE } from './state.js';
+import { $, on } from './dom.js';
+import { saveOne, deleteOne } from './store.js';
+import { setStamp } from './stamp.js';
+import { apply, fillCats } from './list.js';
+import { hideDialog } from './dialog.js';
+import { formatPriceOnInput, sarvelPriceRaw } from './money-input.js';
+import { compressImage } from './picture.js';
+import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './editor-rules.js';
+import { currencyMultiplier, updateCurrencyUI } from '../output/settings.js';
+
+export { compressImage };
+
+const PICTURE_REFUSED = 'این فایل به‌عنوان عکس خوانده نشد و عکس قبلی تغییری نکرد. لطفاً یک فایل عکس انتخاب کنید.';
+const SAVE_REFUSED = 'ذخیره کالا انجام نشد و تغییرات برگردانده شد: ';
+const DELETE_REFUSED = 'حذف کالا انجام نشد و کالا در لیست ماند: ';
+
+// What the current opening of the dialog started from, so that a save knows what is untouched.
+let openedAmounts = {};
+// The picture chosen in this opening ({name, data}), and the compression still running, if any.
+let chosenPicture = null;
+let pendingPicture = null;
+// Counts picture choices and openings, so that a compression that a newer choice or opening has
+// overtaken changes nothing.
+let pictureTurn = 0;
+// The save in flight: a second Enter or click joins it instead of adding the product twice.
+let saving = null;
+
+const errorText = (error) => error?.message || String(error);
+
+function showDialog() {
+  $('modal').classList.add('show');
+}
+
+function setPreview(data) {
+  if (data) $('ePreview').src = data;
+  else $('ePreview').removeAttribute('src');
+}
+
+/** Forgets any picture choice of an earlier opening and empties the chooser. */
+function resetPictureChoice() {
+  pictureTurn += 1;
+  chosenPicture = null;
+  pendingPicture = null;
+  $('eImage').value = '';
+}
+
+/**
+ * Opens the dialog: on the product with this id, or empty for a new product (focus in the name).
+ * @param {*} [id]
+ */
+export function openProductModal(id) {
+  if (id !== undefined && id !== null) {
+    edit(id);
+    return;
+  }
+  state.editId = null;
+  $('productModalTitle').textContent = 'محصول جدید';
+  fillCats();
+  for (const fieldId of ['eSku', 'eName', 'eDescription', 'eUrl', ...MONEY_FIELDS.map(([, f]) => f)]) $(fieldId).value = '';
+  $('eStatus').value = AVAILABLE;
+  openedAmounts = {};
+  setPreview('');
+  resetPictureChoice();
+  $('eCat').selectedIndex = 0;
+  updateCurrencyUI();
+  showDialog();
+  $('eName').focus();
+}
+
+/**
+ * Opens the dialog on an existing product, every field filled from the record and each amount in
+ * the shown unit. A record whose category is no longer a choice leaves the category unselected.
+ * @param {*} id
+ */
+export function edit(id) {
+  const record = findProduct(id);
+  if (!record) return;
+  state.editId = record.id;
+  $('productModalTitle').textContent = 'ویرایش کالا';
+  fillCats();
+  $('eSku').value = record.sku ?? '';
+  $('eName').value = record.name ?? '';
+  $('eDescription').value = record.description ?? '';
+  $('eUrl').value = record.url ?? '';
+  $('eCat').value = record.category ?? '';
+  // A missing status opens as available; any other word counts as unavailable, as in the list.
+  $('eStatus').value = !record.status || record.status === AVAILABLE ? AVAILABLE : UNAVAILABLE;
+  const multiplier = currencyMultiplier();
+  openedAmounts = {};
+  for (const [key, fieldId] of MONEY_FIELDS) {
+    openedAmounts[key] = record[key];
+    $(fieldId).value = fieldText(record[key], multiplier);
+  }
+  setPreview(record.imageData);
+  resetPictureChoice();
+  showDialog();
+}
+
+/** Hides the dialog; the fields and `editId` keep what they hold. */
+export function closeModal() {
+  hideDialog('modal');
+}
+
+/**
+ * Reads the dialog, leaving each money field showing its bare digits.
+ * @returns {import('./editor-rules.js').EditorForm}
+ */
+function readForm() {
+  const money = {};
+  for (const [key, fieldId] of MONEY_FIELDS) {
+    const field = $(fieldId);
+    field.value = sarvelPriceRaw(field.value);
+    money[key] = field.value;
+  }
+  return {
+    sku: $('eSku').value,
+    name: $('eName').value,
+    description: $('eDescription').value,
+    category: $('eCat').value,
+    status: $('eStatus').value,
+    url: $('eUrl').value,
+    money,
+  };
+}
+
+/** Refreshes the category choices and the list, as every change of products ends. */
+function refresh() {
+  fillCats();
+  apply();
+}
+
+async function saveOnce() {
+  const form = readForm();
+  const problem = formProblem(form);
+  if (problem) {
+    alert(problem);
+    return;
+  }
+  const editId = state.editId;
+  const opened = openedAmounts;
+  await pendingPicture;
+  const isNew = editId === null;
+  const record = isNew ? { id: nextId(state.products), imageName: '', imageData: '' } : findProduct(editId);
+  if (!record) return;
+  const before = { ...record };
+  applyForm(record, form, { multiplier: currencyMultiplier(), opened, isNew, picture: chosenPicture, now: new Date() });
+  if (isNew) state.products.push(record);
+  try {
+    await saveOne(record);
+  } catch (error) {
+    // What the user sees must be what a reload would show: the record goes back as it was,
+    // without the fields that the save added to it.
+    if (isNew) state.products.splice(state.products.indexOf(record), 1);
+    else for (const key of Object.keys(record)) if (key in before) record[key] = before[key]; else delete record[key];
+    refresh();
+    alert(SAVE_REFUSED + errorText(error));
+    return;
+  }
+  setStamp();
+  refresh();
+  closeModal();
+}
+
+/**
+ * Checks the dialog, writes the product, refreshes the list and closes the dialog. Waits for a
+ * picture still being compressed. While one save is being written, further calls join it.
+ * @returns {Promise<void>}
+ */
+export function saveEdit() {
+  saving ??= saveOnce().finally(() => { saving = null; });
+  return saving;
+}
+
+/**
+ * Asks, then deletes the product. A refused delete puts it back in its place and says so.
+ * @param {*} id
+ * @returns {Promise<void>}
+ */
+export async function removeProduct(id) {
+  const record = findProduct(id);
+  if (!record) return;
+  if (!confirm(`کالای «${record.name ?? ''}» حذف شود؟`)) return;
+  const index = state.products.indexOf(record);
+  state.products.splice(index, 1);
+  try {
+    await deleteOne(record.id);
+  } catch (error) {
+    state.products.splice(Math.min(index, state.products.length), 0, record);
+    refresh();
+    alert(DELETE_REFUSED + errorText(error));
+    return;
+  }
+  refresh();
+}
+
+/** Compresses every picture chosen in `eImage` and shows it in the preview; a refused file changes nothing. */
+export function wirePictureChooser() {
+  on('eImage', 'change', (event) => {
+    const file = event.target.files[0];
+    if (!file) return;
+    const turn = ++pictureTurn;
+    pendingPicture = compressImage(file).then((data) => {
+      if (turn !== pictureTurn) return;
+      chosenPicture = { name: file.name, data };
+      setPreview(data);
+    }, () => {
+      if (turn !== pictureTurn) return;
+      event.target.value = '';
+      alert(PICTURE_REFUSED);
+    });
+  });
+}
+
+/** The money fields format while typed and empty on focus when they hold exactly "0". */
+export function wireMoneyFields() {
+  for (const [, fieldId] of MONEY_FIELDS) {
+    on(fieldId, 'input', formatPriceOnInput);
+    on(fieldId, 'focus', (event) => {
+      if (event.target.value === '0') event.target.value = '';
+    });
+  }
+}
+
+const NO_ENTER_SAVE = (target) =>
+  target instanceof HTMLTextAreaElement || target instanceof HTMLButtonElement
+  || (target instanceof HTMLInputElement && target.type === 'file');
+
+/**
+ * Enter (without Shift, Ctrl, Alt or Meta) saves the open dialog, ahead of every element's own
+ * handler; Enter in a text area still makes a new line and on a button still presses it.
+ */
+export function wireEnterToSave() {
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!$('modal').classList.contains('show') || NO_ENTER_SAVE(event.target)) return;
+    event.preventDefault();
+    event.stopPropagation();
+    saveEdit();
+  }, true);
+}

@@ -1,0 +1,87 @@
+// Which products the list shows and in what order. Pure: the list module feeds it the toolbar's
+// values and draws the result.
+import { categoryOf, faCompare, NO_CATEGORY_HEADING } from './categories.js';
+import { AVAILABLE } from './state.js';
+
+const text = (value) => String(value ?? '');
+const amount = (value) => Number(value) || 0;
+
+/**
+ * The text that the search looks in: name, SKU, category and description joined by spaces,
+ * lower-cased, so a match may run across two fields.
+ * @param {import('./state.js').Product} p
+ * @returns {string}
+ */
+function searchText(p) {
+  return `${text(p.name)} ${text(p.sku)} ${text(p.category)} ${text(p.description)}`.toLowerCase();
+}
+
+// Every mode keeps ties in the order of the input: Array.prototype.sort is stable.
+const ORDERS = {
+  category: (a, b) => faCompare(text(a.category), text(b.category)) || faCompare(text(a.name), text(b.name)),
+  name: (a, b) => faCompare(text(a.name), text(b.name)),
+  priceAsc: (a, b) => amount(a.price) - amount(b.price),
+  priceDesc: (a, b) => amount(b.price) - amount(a.price),
+  // Latest first; a record without a time goes after every dated one.
+  updated: (a, b) => {
+    const x = text(a.updatedAt);
+    const y = text(b.updatedAt);
+    if (!x || !y) return (x ? 0 : 1) - (y ? 0 : 1);
+    return x < y ? 1 : x > y ? -1 : 0;
+  },
+};
+
+/**
+ * The records to show, in display order.
+ * @param {import('./state.js').Product[]} products
+ * @param {{search: string, category: string, status: string, sort: string}} choice
+ *   the toolbar's values: search text, category and status filters (empty for all), sort mode
+ *   (an unknown or empty one sorts by category)
+ * @returns {import('./state.js').Product[]} the records themselves, not copies
+ */
+export function selectProducts(products, { search, category, status, sort }) {
+  const needle = search.trim().toLowerCase();
+  const kept = products.filter((p) =>
+    (!needle || searchText(p).includes(needle))
+    && (!category || p.category === category)
+    && (!status || p.status === status));
+  return kept.sort(ORDERS[sort] ?? ORDERS.category);
+}
+
+/**
+ * The heading under which the list groups a record.
+ * @param {import('./state.js').Product} p
+ * @returns {string}
+ */
+export function headingOf(p) {
+  return categoryOf(p) || NO_CATEGORY_HEADING;
+}
+
+/**
+ * How many records each heading has.
+ * @param {import('./state.js').Product[]} list
+ * @returns {Map<string, number>}
+ */
+export function headingTotals(list) {
+  const totals = new Map();
+  for (const p of list) {
+    const heading = headingOf(p);
+    totals.set(heading, (totals.get(heading) ?? 0) + 1);
+  }
+  return totals;
+}
+
+/**
+ * The counters of what is shown: records, categories, available and the rest.
+ * @param {import('./state.js').Product[]} list
+ * @returns {{count: number, categoryCount: number, available: number, unavailable: number}}
+ */
+export function listCounts(list) {
+  const available = list.filter((p) => p.status === AVAILABLE).length;
+  return {
+    count: list.length,
+    categoryCount: headingTotals(list).size,
+    available,
+    unavailable: list.length - available,
+  };
+}

@@ -1,0 +1,100 @@
+// The list's body: a header row before every run of one category, then one row per product with
+// its inline editors. Pure: every value from a record passes through `esc`.
+import { esc, fmt } from './format.js';
+import { linkWrap } from './links.js';
+import { headingOf, headingTotals } from './list-rules.js';
+import { AVAILABLE, UNAVAILABLE } from './state.js';
+
+const COLUMNS = 9;
+
+/** The body's only row when nothing is shown. */
+export const EMPTY_ROW = `<tr><td class="empty" colspan="${COLUMNS}">کالایی یافت نشد.</td></tr>`;
+
+/**
+ * One entry of the drawn list.
+ * @typedef {{heading: string, total: number} | {product: import('./state.js').Product, number: number}} ListEntry
+ */
+
+/**
+ * The rows to draw, in order: a heading entry whenever the category differs from the previous
+ * product's (the heading's total counts the whole list, not the run), then the product with its
+ * running number from 1.
+ * @param {import('./state.js').Product[]} list
+ * @returns {ListEntry[]}
+ */
+export function listEntries(list) {
+  const totals = headingTotals(list);
+  const entries = [];
+  let previous = null;
+  list.forEach((product, i) => {
+    const heading = headingOf(product);
+    if (heading !== previous) entries.push({ heading, total: totals.get(heading) });
+    previous = heading;
+    entries.push({ product, number: i + 1 });
+  });
+  return entries;
+}
+
+/**
+ * A category header row.
+ * @param {string} heading
+ * @param {number} total
+ * @returns {string}
+ */
+export function headingRow(heading, total) {
+  return `<tr class="category-row"><td colspan="${COLUMNS}">${esc(heading)} `
+    + `<span class="cat-count">(${fmt(total)} کالا)</span></td></tr>`;
+}
+
+/**
+ * The id as a script literal for the row's handlers: a number as it is, anything else quoted.
+ * @param {*} id
+ */
+const idLiteral = (id) => esc(typeof id === 'number' ? String(id) : JSON.stringify(String(id)));
+
+function picture(p) {
+  const inner = p.imageData
+    ? `<img class="thumb" src="${esc(p.imageData)}" alt="${esc(p.name)}">`
+    : '<div class="placeholder">بدون عکس</div>';
+  return linkWrap(p, inner);
+}
+
+function statusSelect(p, id) {
+  const available = p.status === AVAILABLE;
+  return `<select class="inline-status ${available ? 'ok' : 'no'}" data-id="${id}">`
+    + `<option${available ? ' selected' : ''}>${AVAILABLE}</option>`
+    + `<option${available ? '' : ' selected'}>${UNAVAILABLE}</option></select>`;
+}
+
+/**
+ * The record's fields that its row shows: two records with equal values draw equal rows.
+ * @param {import('./state.js').Product} p
+ * @returns {unknown[]}
+ */
+export function rowFields(p) {
+  return [p.id, p.imageData, p.name, p.url, p.sku, p.description, p.price, p.priceChangedInBatch, p.sitePrice, p.status];
+}
+
+/**
+ * One product's row. The text area's content starts with a line break because the parser drops
+ * one there, so a description that starts with a line break keeps it.
+ * @param {import('./state.js').Product} p
+ * @param {number} number its running number
+ * @param {(rials: *) => string} money how an amount is shown
+ * @returns {string}
+ */
+export function productRow(p, number, money) {
+  const id = esc(p.id);
+  const call = idLiteral(p.id);
+  const tag = p.priceChangedInBatch === true ? '<span class="price-change-tag">تغییر قیمت</span>' : '';
+  return `<tr><td>${number}</td>`
+    + `<td>${picture(p)}</td>`
+    + `<td>${esc(p.sku)}</td>`
+    + `<td class="name">${linkWrap(p, esc(p.name), 'product-link')}</td>`
+    + `<td><textarea class="inline-desc" data-id="${id}" placeholder="توضیحات کالا را وارد کنید...">\n${esc(p.description)}</textarea></td>`
+    + `<td class="inline-price-cell"><input class="inline-price" data-id="${id}" inputmode="numeric" autocomplete="off" value="${esc(money(p.price))}">${tag}</td>`
+    + `<td><input class="inline-site-price" data-id="${id}" inputmode="numeric" autocomplete="off" value="${esc(money(p.sitePrice))}"></td>`
+    + `<td>${statusSelect(p, id)}</td>`
+    + `<td class="row-actions"><button onclick="edit(${call})">ویرایش</button>`
+    + `<button class="danger" onclick="removeProduct(${call})">حذف</button></td></tr>`;
+}
