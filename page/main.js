@@ -4,6 +4,11 @@
 import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
 import { closeOnVeil, hideDialog } from './core/dialog.js';
 import { load } from './core/load.js';
+import { openWooModal, closeWooModal, saveWooConfig, testWooConnection, scanFullWooCatalog } from './sync/panel.js';
+import {
+  matchWooProducts, setWooFilter, toggleWooAll, applySelectedWooChanges, createSelectedDrafts,
+} from './sync/review.js';
+import { openWooHelp, closeWooHelp } from './sync/help.js';
 
 // Toolbar actions whose features are not in the page yet: their buttons do nothing.
 const notYet = () => {};
@@ -11,7 +16,18 @@ const handlers = {
   openProductModal: notYet,
   openCategoryModal: notYet,
   openSettingsModal: notYet,
-  openWooModal: notYet,
+  openWooModal,
+  closeWooModal,
+  saveWooConfig,
+  testWooConnection,
+  scanFullWooCatalog,
+  matchWooProducts,
+  setWooFilter,
+  toggleWooAll,
+  applySelectedWooChanges,
+  createSelectedDrafts,
+  openWooHelp,
+  closeWooHelp,
   exportXlsx: notYet,
   exportInteractiveHtml: notYet,
   preparePrint: notYet,
@@ -39,8 +55,8 @@ function start() {
   //    written back (applies the shop colour), settings dialog's veil.
   closeOnVeil('settingsModal', () => hideDialog('settingsModal'));
   // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
-  closeOnVeil('wooModal', () => hideDialog('wooModal'));
-  closeOnVeil('wooHelpModal', () => hideDialog('wooHelpModal'));
+  closeOnVeil('wooModal', closeWooModal);
+  closeOnVeil('wooHelpModal', closeWooHelp);
   // 7. The start-up load, last.
   load();
 }
