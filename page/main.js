@@ -15,6 +15,11 @@ import {
   wirePictureChooser, wireMoneyFields, wireEnterToSave,
 } from './core/editor.js';
 import { loadSettings, saveSettingsLocal, wireAdText } from './output/settings.js';
+import { openWooModal, closeWooModal, saveWooConfig, testWooConnection, scanFullWooCatalog } from './sync/panel.js';
+import {
+  matchWooProducts, setWooFilter, toggleWooAll, applySelectedWooChanges, createSelectedDrafts,
+} from './sync/review.js';
+import { openWooHelp, closeWooHelp } from './sync/help.js';
 
 // Toolbar actions whose features are not in the page yet: their buttons do nothing.
 const notYet = () => {};
@@ -26,7 +31,18 @@ const handlers = {
   removeProduct,
   openCategoryModal: notYet,
   openSettingsModal: notYet,
-  openWooModal: notYet,
+  openWooModal,
+  closeWooModal,
+  saveWooConfig,
+  testWooConnection,
+  scanFullWooCatalog,
+  matchWooProducts,
+  setWooFilter,
+  toggleWooAll,
+  applySelectedWooChanges,
+  createSelectedDrafts,
+  openWooHelp,
+  closeWooHelp,
   exportXlsx,
   exportInteractiveHtml,
   preparePrint,
@@ -63,8 +79,8 @@ function start() {
   closeOnVeil('settingsModal', () => hideDialog('settingsModal'));
   // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
   wireMoneyFields();
-  closeOnVeil('wooModal', () => hideDialog('wooModal'));
-  closeOnVeil('wooHelpModal', () => hideDialog('wooHelpModal'));
+  closeOnVeil('wooModal', closeWooModal);
+  closeOnVeil('wooHelpModal', closeWooHelp);
   wireEnterToSave();
   // 7. The start-up load, last.
   load();

@@ -1,0 +1,63 @@
+// The sync panel's road to the local server, and its status line. The page never talks to the
+// store itself: every action posts to a "/woo/" route and reports here.
+import { $ } from '../core/dom.js';
+
+/** The header of every JSON body the panel posts. */
+const JSON_HEADERS = Object.freeze({ 'Content-Type': 'application/json' });
+
+/**
+ * One request to the local server, never answered from the browser's cache.
+ * Rejects with the browser's own error when the server cannot be reached; with "پاسخ نامعتبر
+ * از برنامه/سایت: " and the reply's start when the body is not JSON (whatever the status); with
+ * the reply's "error" (or "HTTP " and the status) when the status is not a success; with the
+ * empty-reply text when a success carries no body.
+ * @param {string} path e.g. "/woo/config"
+ * @param {RequestInit} [options] method, headers, body
+ * @returns {Promise<any>} the parsed reply
+ */
+export async function wooApi(path, options = {}) {
+  const response = await fetch(path, { ...options, cache: 'no-store' });
+  const text = await response.text();
+  const empty = !text.trim();
+  let reply;
+  if (!empty) {
+    try {
+      reply = JSON.parse(text);
+    } catch {
+      throw new Error('پاسخ نامعتبر از برنامه/سایت: ' + text.slice(0, 180));
+    }
+  }
+  if (!response.ok) throw new Error(reply?.error ? String(reply.error) : 'HTTP ' + response.status);
+  if (empty) throw new Error('پاسخ خالی دریافت شد. دوباره تلاش کنید.');
+  return reply;
+}
+
+/**
+ * Posts a JSON body to the local server.
+ * @param {string} path
+ * @param {object} body
+ * @returns {Promise<any>}
+ */
+export function wooPost(path, body) {
+  return wooApi(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
+}
+
+/**
+ * The text of whatever a failed action threw.
+ * @param {unknown} error
+ * @returns {string}
+ */
+export function messageOf(error) {
+  return error instanceof Error ? error.message : String(error);
+}
+
+/**
+ * Writes the status line, as plain text, in one of its three looks.
+ * @param {string} text
+ * @param {'info'|'ok'|'err'} [kind]
+ */
+export function wooSetStatus(text, kind = 'info') {
+  const line = $('wooStatus');
+  line.className = 'woo-status ' + kind;
+  line.textContent = text;
+}

@@ -1,0 +1,101 @@
+// The sync panel's dialog: its shared state, opening and closing, the connection form, the
+// connection test and the full read of the store's catalog with its SKU summary.
+import { $ } from '../core/dom.js';
+import { esc, fmt } from '../core/format.js';
+import { hideDialog } from '../core/dialog.js';
+import { state } from '../core/state.js';
+import { wooApi, wooPost, wooSetStatus, messageOf } from './api.js';
+import { scanCounts } from './keys.js';
+import { skippedGroupsNote } from './questions.js';
+
+/**
+ * The panel's state for as long as the page is open; nothing of it is stored.
+ * `wooSkippedGroups` counts the variable products whose variations the last match could not read.
+ */
+export const wooState = {
+  /** @type {object[]} the match records of the last match */
+  wooLastItems: [],
+  /** @type {object[]} the site items of the last scan or match */
+  wooSiteCatalog: [],
+  /** the result table's filter */
+  wooFilter: 'all',
+  wooSkippedGroups: 0,
+};
+
+/**
+ * Fills the summary area with a row of counters.
+ * @param {Array<[string, number]>} boxes caption and number of each box, in order
+ */
+export function showWooStats(boxes) {
+  $('wooSummary').innerHTML = '<div class="stats">' +
+    boxes.map(([caption, n]) => `<div class="stat"><span>${esc(caption)}</span><b>${fmt(n)}</b></div>`).join('') +
+    '</div>';
+}
+
+/** Shows the dialog and refills the form from the saved connection (never the secret). */
+export async function openWooModal() {
+  $('wooModal').classList.add('show');
+  wooSetStatus('در حال خواندن تنظیمات اتصال...', 'info');
+  $('wooSecret').value = '';
+  try {
+    const config = await wooApi('/woo/config');
+    $('wooUrl').value = config.url || '';
+    $('wooKey').value = config.key || '';
+    wooSetStatus(config.configured
+      ? 'تنظیمات اتصال ذخیره شده است. برای ایجاد Draft و تغییر قیمت/موجودی، API Key باید Read/Write باشد.'
+      : 'اطلاعات اتصال را وارد کنید.', 'info');
+  } catch (error) {
+    wooSetStatus('خطا: ' + messageOf(error), 'err');
+  }
+}
+
+/** Hides the dialog; its state, summary and tables stay as they are. */
+export function closeWooModal() {
+  hideDialog('wooModal');
+}
+
+/** Saves the form; an empty secret keeps the one already stored. */
+export async function saveWooConfig() {
+  const field = (id) => $(id).value.trim();
+  try {
+    await wooPost('/woo/config', { url: field('wooUrl'), key: field('wooKey'), secret: field('wooSecret') });
+    $('wooSecret').value = '';
+    wooSetStatus('تنظیمات اتصال ذخیره شد.', 'ok');
+  } catch (error) {
+    wooSetStatus('خطا در ذخیره اتصال: ' + messageOf(error), 'err');
+  }
+}
+
+/** Tests the saved connection (not the form): the server retries for about a minute before it gives up. */
+export async function testWooConnection() {
+  wooSetStatus('در حال اتصال...', 'info');
+  try {
+    await wooApi('/woo/test');
+    wooSetStatus('اتصال موفق است.', 'ok');
+  } catch (error) {
+    wooSetStatus('اتصال ناموفق: ' + messageOf(error), 'err');
+  }
+}
+
+/** Reads the store's whole catalog and counts the SKUs on both sides. The result table waits for a filter. */
+export async function scanFullWooCatalog() {
+  wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایتهای بزرگ ممکن است کمی زمان ببرد...', 'info');
+  try {
+    const reply = await wooApi('/woo/all');
+    wooState.wooSiteCatalog = reply.items || [];
+    $('wooFilters').hidden = false;
+    const siteTotal = Number(reply.total) || wooState.wooSiteCatalog.length;
+    const { common, pageOnly, siteOnly } = scanCounts(state.products, wooState.wooSiteCatalog);
+    showWooStats([
+      ['کل محصولات سایت', siteTotal],
+      ['کل کالاهای Sarvel', state.products.length],
+      ['SKU مشترک', common],
+      ['فقط در Sarvel', pageOnly],
+      ['فقط در سایت', siteOnly],
+    ]);
+    wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + siteTotal + ' محصول دریافت شد.' +
+      skippedGroupsNote(Number(reply.variation_groups_skipped) || 0), 'ok');
+  } catch (error) {
+    wooSetStatus('خطا در خواندن کل محصولات سایت: ' + messageOf(error), 'err');
+  }
+}

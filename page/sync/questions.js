@@ -1,0 +1,61 @@
+// What the sync panel asks before it changes the store, and the warnings it adds to its status
+// line. Counts are written with plain digits, as in every alert of the page. No DOM access.
+
+/**
+ * The warning for variable products whose variations the store did not list: their SKUs are
+ * unknown, so page products carrying them look as if the store lacked them.
+ * @param {number} groups how many variable products went unread ("variation_groups_skipped")
+ * @returns {string} empty when none did; otherwise a sentence opening with a space
+ */
+export function skippedGroupsNote(groups) {
+  if (!(groups > 0)) return '';
+  return ` توجه: Variationهای ${groups} محصول متغیر سایت خوانده نشد؛ ` +
+    'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
+}
+
+/**
+ * How many items would set the store's regular price to 0.
+ * @param {Array<{regular_price: number}>} items update or draft items
+ * @returns {number}
+ */
+export function freePriceCount(items) {
+  return items.filter((item) => item.regular_price === 0).length;
+}
+
+/**
+ * The question before prices and stock are pushed to matched store items.
+ * @param {Array<{regular_price: number}>} items the update items
+ * @returns {string}
+ */
+export function updateQuestion(items) {
+  let question = 'قیمت و موجودی ' + items.length + ' محصول تطبیقشده در WooCommerce بهروزرسانی شود؟';
+  const free = freePriceCount(items);
+  if (free > 0) {
+    question += `\n\nهشدار: قیمت ${free} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
+      'با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.';
+  }
+  return question;
+}
+
+/**
+ * The question before draft products are created: the count, a preview of the first five, the
+ * reminder that drafts stay unpublished, then the warnings that apply.
+ * @param {object[]} drafts the draft items
+ * @param {string} preview the preview lines (see draftPreview)
+ * @param {number} skippedGroups variable products the last match could not read
+ * @returns {string}
+ */
+export function draftsQuestion(drafts, preview, skippedGroups) {
+  let question = drafts.length + ' محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\n' + preview +
+    (drafts.length > 5 ? '\n...' : '') +
+    '\n\nاین محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.';
+  const free = freePriceCount(drafts);
+  if (free > 0) {
+    question += `\n\nهشدار: قیمت ${free} محصول از موارد انتخاب‌شده در Sarvel صفر است و پیش‌نویس آن‌ها با قیمت صفر ساخته می‌شود.`;
+  }
+  if (skippedGroups > 0) {
+    question += `\n\nتوجه: Variationهای ${skippedGroups} محصول متغیر سایت خوانده نشد؛ ` +
+      'ممکن است بعضی از این کالاها در همان Variationها وجود داشته باشند و پیش‌نویس تکراری ساخته شود.';
+  }
+  return question;
+}

@@ -1,0 +1,152 @@
+// The review half of the sync panel: the match run with its counters and tables, the filters
+// and the selection, and the pushes of the ticked rows to the store after a confirmation.
+import { $ } from '../core/dom.js';
+import { fmt } from '../core/format.js';
+import { state } from '../core/state.js';
+import { appSettings } from '../output/settings.js';
+import { wooPost, wooSetStatus, messageOf } from './api.js';
+import { wooState, showWooStats } from './panel.js';
+import { wooDifferences } from './rules.js';
+import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
+import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
+import { skippedGroupsNote, updateQuestion, draftsQuestion } from './questions.js';
+
+/** The shop's choice of the page price sent as the store's sale price. */
+const saleSource = () => appSettings.wooSalePriceSource || 'site';
+
+/** Posts every product to the server's match, then draws the counters and both tables. */
+export async function matchWooProducts() {
+  const products = state.products.map(postedProduct);
+  wooSetStatus('در حال تطبیق ' + products.length + ' کالا و مقایسه قیمت و موجودی...', 'info');
+  try {
+    const reply = await wooPost('/woo/match', { products });
+    const summary = reply.summary || {};
+    const count = (key) => Number(summary[key]) || 0;
+    wooState.wooLastItems = reply.items || [];
+    if (reply.site_items) wooState.wooSiteCatalog = reply.site_items;
+    wooState.wooSkippedGroups = count('variation_groups_skipped');
+    $('wooFilters').hidden = false;
+
+    const source = saleSource();
+    let priceDiffs = 0;
+    let stockDiffs = 0;
+    for (const x of wooState.wooLastItems) {
+      if (x.state !== 'matched') continue;
+      const d = wooDifferences(x, source);
+      if (d.effectivePrice) priceDiffs += 1;
+      if (d.stock) stockDiffs += 1;
+    }
+    showWooStats([
+      ['محصولات سایت', count('site_total')],
+      ['کالاهای Sarvel', count('total')],
+      ['تطبیقشده', count('matched')],
+      ['فقط در Sarvel', count('not_found') + count('no_sku')],
+      ['قیمت متفاوت', priceDiffs],
+      ['موجودی متفاوت', stockDiffs],
+    ]);
+    renderWooMatchedTable();
+    renderWooRows();
+    $('wooManual').hidden = count('not_found') === 0 && count('no_sku') === 0;
+    wooSetStatus('تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' +
+      skippedGroupsNote(wooState.wooSkippedGroups), 'ok');
+  } catch (error) {
+    wooSetStatus('خطا در تطبیق: ' + messageOf(error), 'err');
+  }
+}
+
+/** Draws the table of products that both the page and the store hold. */
+export function renderWooMatchedTable() {
+  const matched = wooState.wooLastItems.filter((x) => x.state === 'matched');
+  $('wooMatchedCount').textContent = fmt(matched.length);
+  const section = $('wooMatchedSection');
+  section.hidden = wooState.wooLastItems.length === 0;
+  if (section.hidden) return;
+  $('wooMatchedResults').innerHTML = matchedTableHtml(matched, saleSource());
+}
+
+/** Draws the result table for the current filter, with the rows pre-ticked afresh. */
+export function renderWooRows() {
+  const filter = wooState.wooFilter;
+  const rows = filterRows(filter, wooState.wooLastItems, wooState.wooSiteCatalog, state.products);
+  const results = $('wooResults');
+  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
+  results.hidden = false;
+  for (const button of $('wooFilters').querySelectorAll('button')) {
+    button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
+  }
+}
+
+/**
+ * Shows the result table through another filter.
+ * @param {string} filter a filter key ("all", "site", "sarvel", "matched", "sarvel_only", "site_only", "variable")
+ */
+export function setWooFilter(filter) {
+  wooState.wooFilter = filter;
+  renderWooRows();
+}
+
+/**
+ * Sets every displayed checkbox of a class to the master box's state; boxes that are not laid
+ * out on the page keep theirs.
+ * @param {HTMLInputElement} master
+ * @param {string} className "woo-update-check" or "woo-draft-check"
+ */
+export function toggleWooAll(master, className) {
+  for (const box of document.getElementsByClassName(className)) {
+    if (box.getClientRects().length > 0) box.checked = master.checked;
+  }
+}
+
+/**
+ * The match records of the ticked boxes of a class, in table order.
+ * @param {string} className
+ * @returns {object[]}
+ */
+function tickedRecords(className) {
+  const boxes = $('wooResults').querySelectorAll(`input.${className}:checked`);
+  return [...boxes]
+    .map((box) => wooState.wooLastItems.find((x) => rowId(x) === box.dataset.id))
+    .filter(Boolean);
+}
+
+/** Pushes the price and stock of the ticked matched rows to their store items, after a confirmation. */
+export async function applySelectedWooChanges() {
+  const source = saleSource();
+  const items = tickedRecords('woo-update-check').map((x) => updateItem(x, source));
+  if (items.length === 0) {
+    wooSetStatus('هیچ محصول تطبیقشدهای برای بهروزرسانی انتخاب نشده است.', 'err');
+    return;
+  }
+  if (!confirm(updateQuestion(items))) return;
+  wooSetStatus('در حال بهروزرسانی ' + items.length + ' محصول...', 'info');
+  try {
+    const reply = await wooPost('/woo/update', { items });
+    const failed = Number(reply.failed) || 0;
+    wooSetStatus('بهروزرسانی تمام شد: ' + (Number(reply.success) || 0) + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');
+  } catch (error) {
+    wooSetStatus('خطا در اعمال تغییرات: ' + messageOf(error), 'err');
+  }
+}
+
+/** Creates draft products for the ticked rows the store lacks, after a confirmation with a preview; then matches again. */
+export async function createSelectedDrafts() {
+  const source = saleSource();
+  const records = tickedRecords('woo-draft-check');
+  if (records.length === 0) {
+    wooSetStatus('هیچ کالای فقط در Sarvel برای ایجاد پیشنویس انتخاب نشده است.', 'err');
+    return;
+  }
+  // A product without SKU could never be matched to its draft: it is not sent.
+  const items = records.map((x) => draftItem(x, source)).filter((item) => item.sku);
+  if (!confirm(draftsQuestion(items, draftPreview(items, fmt), wooState.wooSkippedGroups))) return;
+  wooSetStatus('در حال ایجاد ' + items.length + ' پیشنویس...', 'info');
+  try {
+    const reply = await wooPost('/woo/create-drafts', { items });
+    const success = Number(reply.success) || 0;
+    const failed = Number(reply.failed) || 0;
+    wooSetStatus('ایجاد پیشنویسها تمام شد: ' + success + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');
+    if (success > 0) await matchWooProducts();
+  } catch (error) {
+    wooSetStatus('خطا در ایجاد پیشنویس: ' + messageOf(error), 'err');
+  }
+}

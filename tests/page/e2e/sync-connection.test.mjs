@@ -1,0 +1,154 @@
+// The sync panel's connection form, connection test and full catalog read, in Chromium against
+// the real executable and the stand-in store (seeded with the sample catalog of the README).
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, openPage, startApp } from './harness.mjs';
+import { startStand } from './stand.mjs';
+import { connect, openPanel, press, rows, seed, status, summary } from './sync-panel.mjs';
+
+const SAMPLE = fileURLToPath(new URL('../../support/sample.json', import.meta.url));
+
+let app;
+let store;
+let browser;
+before(async () => {
+  // Five pauses of 0 s: a failing store read gives up at once instead of after a minute.
+  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
+  store = await startStand({ data: SAMPLE });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await store?.stop();
+  await app?.stop();
+});
+
+describe('the connection', () => {
+  it('asks for the connection before one is saved', async () => {
+    const s = await openPage(browser, app.url);
+    await openPanel(s.page);
+    assert.deepEqual(await status(s.page), { text: 'اطلاعات اتصال را وارد کنید.', kind: 'woo-status info' });
+    assert.deepEqual(await s.page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), ['', '', '']);
+    await s.close();
+  });
+
+  it('saves it, never shows the secret again, and keeps it when the secret field is left empty', async () => {
+    const s = await openPage(browser, app.url);
+    const { page } = s;
+    await openPanel(page);
+    assert.deepEqual(await connect(page, { ...store, url: `  ${store.url}/ ` }), { text: 'تنظیمات اتصال ذخیره شد.', kind: 'woo-status ok' });
+    assert.equal(await page.inputValue('#wooSecret'), '');
+    const file = await readFile(join(app.dataDir, 'SarvelPriceManager', 'woocommerce-readonly.json'), 'utf8');
+    assert.ok(!file.includes(store.secret), 'the secret is not stored in the clear');
+
+    await page.reload();
+    await openPanel(page);
+    assert.deepEqual(await status(page), {
+      text: 'تنظیمات اتصال ذخیره شده است. برای ایجاد Draft و تغییر قیمت/موجودی، API Key باید Read/Write باشد.',
+      kind: 'woo-status info',
+    });
+    assert.deepEqual(await page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), [store.url, store.key, '']);
+
+    assert.equal((await press(page, 'ذخیره اتصال')).text, 'تنظیمات اتصال ذخیره شد.');
+    assert.deepEqual(await press(page, 'تست اتصال'), { text: 'اتصال موفق است.', kind: 'woo-status ok' });
+    await s.close();
+  });
+
+  it('shows the server\'s message when the store keeps failing', async () => {
+    const body = '{"code":"down","message":"Store is down"}';
+    await store.control('POST', 'faults', { path: 'products', status: 503, body });
+    await store.control('DELETE', 'log');
+    const s = await openPage(browser, app.url);
+    await openPanel(s.page);
+    try {
+      assert.deepEqual(await press(s.page, 'تست اتصال'), {
+        text: `اتصال ناموفق: تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: HTTP 503 | ${body}`,
+        kind: 'woo-status err',
+      });
+      const log = await store.control('GET', 'log');
+      assert.equal(log.length, 6, 'six attempts');
+    } finally {
+      await store.control('DELETE', 'faults');
+    }
+    await s.close();
+  });
+});
+
+describe('the full catalog read', () => {
+  it('counts the SKUs on both sides, Persian digits alike and equal page SKUs once', async () => {
+    const s = await openPage(browser, app.url);
+    const { page } = s;
+    await seed(page, [
+      { id: 1, sku: 'TEA-500', name: 'چای' },
+      { id: 2, sku: 'tea-500 ', name: 'چای، دوباره' },
+      { id: 3, sku: 'COF-250', name: 'قهوه' },
+      { id: 4, sku: 'SHOE-41-BLK', name: 'کفش مشکی' },
+      { id: 5, sku: 'NEW-1', name: 'تازه ۱' },
+      { id: 6, sku: 'NEW-2', name: 'تازه ۲' },
+      { id: 7, sku: '', name: 'بی‌کد' },
+    ]);
+    await openPanel(page);
+    assert.deepEqual(await press(page, 'خواندن کل محصولات سایت'), {
+      text: 'خواندن کاتالوگ سایت کامل شد: 7 محصول دریافت شد.',
+      kind: 'woo-status ok',
+    });
+    assert.deepEqual(await summary(page), [
+      ['کل محصولات سایت', '۷'],
+      ['کل کالاهای Sarvel', '۷'],
+      ['SKU مشترک', '۳'],
+      ['فقط در Sarvel', '۲'],
+      ['فقط در سایت', '۶'],
+    ]);
+    assert.equal(await page.isVisible('#wooFilters'), true);
+    assert.equal(await page.isVisible('#wooResults'), false, 'the table waits for a filter');
+
+    await page.getByRole('button', { name: 'فقط در سایت', exact: true }).click();
+    const items = await store.control('GET', 'items');
+    const parent = (name) => items.find((i) => i.name === name).id;
+    const shirt = parent('تی‌شرت نخی');
+    assert.deepEqual((await rows(page, '#wooResults')).map((r) => r.slice(2)), [
+      ['SAF-۰۰۲', 'زعفران نیم مثقالی', 'simple', '410000', 'موجود', ''],
+      ['-', 'تی‌شرت نخی', 'variable', '399000', 'موجود', ''],
+      ['TSH-M', 'تی‌شرت نخی - M', 'Variation', '450000', 'موجود', `والد: ${shirt}`],
+      ['TSH-L', 'تی‌شرت نخی - L', 'Variation', '399000', 'موجود', `والد: ${shirt}`],
+      ['TSH-XL', 'تی‌شرت نخی — Variation', 'Variation', '480000', 'ناموجود', `والد: ${shirt}`],
+      ['-', 'کفش ورزشی', 'variable', '2350000', 'موجود', ''],
+      ['SHOE-۴۱-WHT', 'کفش ورزشی - سفید', 'Variation', '2350000', 'موجود', `والد: ${parent('کفش ورزشی')}`],
+      ['-', 'دفتر ۱۰۰ برگ', 'simple', '45000', 'موجود', ''],
+      ['PEN-1', 'مداد مشکی', 'simple', '12000', 'موجود', ''],
+    ]);
+
+    await page.locator('#wooModal').getByRole('button', { name: 'بستن', exact: true }).click();
+    assert.equal(await page.isVisible('#wooModal'), false);
+    await openPanel(page);
+    assert.equal((await summary(page)).length, 5, 'closing keeps the summary');
+    assert.equal((await rows(page, '#wooResults')).length, 9, 'and the table');
+    await s.close();
+  });
+});
+
+describe('the guide', () => {
+  it('opens over the panel with its fourteen sections and closes by its button or its backdrop', async () => {
+    const s = await openPage(browser, app.url);
+    const { page } = s;
+    await openPanel(page);
+    await page.getByRole('button', { name: '📘 راهنما', exact: true }).click();
+    assert.equal(await page.locator('#wooHelpModal h3').count(), 14);
+    assert.equal(await page.textContent('#wooHelpModal h3 >> nth=13'), '۱۴) ترتیب پیشنهادی استفاده');
+    await page.locator('#wooHelpModal').screenshot({ path: fileURLToPath(new URL('../../../build/sync-help.png', import.meta.url)) });
+    await page.getByRole('button', { name: 'بستن ×', exact: true }).click();
+    assert.equal(await page.isVisible('#wooHelpModal'), false);
+    assert.equal(await page.isVisible('#wooModal'), true, 'the panel stays open under it');
+
+    await page.getByRole('button', { name: '📘 راهنما', exact: true }).click();
+    await page.mouse.click(5, 5);
+    assert.equal(await page.isVisible('#wooHelpModal'), false);
+    assert.equal(await page.isVisible('#wooModal'), true);
+    await page.mouse.click(5, 5);
+    assert.equal(await page.isVisible('#wooModal'), false);
+    await s.close();
+  });
+});

@@ -1,0 +1,270 @@
+// The sync panel's review: the match with its counters and tables, the filters and the
+// selection, and the pushes to the store, in Chromium against the real executable and the
+// stand-in store. Every test starts from the same store catalog and price list.
+import { after, before, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, openPage, startApp } from './harness.mjs';
+import { startStand } from './stand.mjs';
+import { connect, openPanel, press, rows, seed, summary } from './sync-panel.mjs';
+
+const SCREENSHOT = fileURLToPath(new URL('../../../build/sync-panel.png', import.meta.url));
+
+// Store prices are tomans, page prices rials.
+const CATALOG = [
+  { name: 'هماهنگ', sku: 'A1', regular_price: '100' },
+  { name: 'قیمت تازه', sku: 'A2', regular_price: '200' },
+  { name: 'تمام‌شده', sku: 'A3', regular_price: '300' },
+  { name: 'بی‌قیمت', sku: 'A4', regular_price: '400' },
+  { name: 'پیراهن', type: 'variable', variations: [{ name: 'پیراهن - آبی', sku: 'V-۱', regular_price: '500' }] },
+  { name: 'فقط سایت', sku: 'S9', regular_price: '900' },
+];
+
+const product = (id, sku, name, price, more = {}) => ({ id, sku, name, price, status: 'موجود', stock: 1, ...more });
+const PRODUCTS = [
+  product(1, 'A1', 'هماهنگ', 1000),
+  product(2, 'A2', 'قیمت تازه', 2500),
+  product(3, 'a3', 'تمام‌شده', 3000, { status: 'ناموجود', stock: 0 }),
+  product(4, 'A4', 'بی‌قیمت', 0),
+  product(5, 'V-1', 'پیراهن آبی', 6000, { sitePrice: 5500 }),
+  product(6, 'N1', 'کالای تازه', 1500),
+  product(7, '', 'بی‌کد', 1000),
+];
+
+let app;
+let store;
+let browser;
+before(async () => {
+  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
+  store = await startStand();
+  browser = await launchBrowser();
+  const s = await openPage(browser, app.url);
+  await openPanel(s.page);
+  assert.equal((await connect(s.page, store)).text, 'تنظیمات اتصال ذخیره شد.');
+  await s.close();
+});
+after(async () => {
+  await browser?.close();
+  await store?.stop();
+  await app?.stop();
+});
+beforeEach(async () => {
+  await store.control('PUT', 'catalog', CATALOG);
+  await store.control('DELETE', 'log');
+});
+
+/** A page with the price list seeded, the panel open and a match run. */
+async function matched(products = PRODUCTS, options = {}) {
+  const s = await openPage(browser, app.url, options);
+  await seed(s.page, products);
+  await openPanel(s.page);
+  assert.equal((await press(s.page, 'تطبیق قیمت و موجودی')).text,
+    'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+  return s;
+}
+
+const filter = (page, label) => page.locator('#wooFilters').getByRole('button', { name: label, exact: true }).click();
+const ticks = (page) => page.$$eval('#wooResults tbody input', (boxes) => boxes.map((b) => `${b.className}:${b.checked}`));
+const tick = (page, row, on) => page.locator('#wooResults tbody tr').nth(row).locator('input').setChecked(on);
+const master = (page, on) => page.locator('#wooResults thead input').setChecked(on);
+const writes = async () => (await store.control('GET', 'log')).filter((e) => e.method !== 'GET');
+
+// The pre-ticks of PRODUCTS in the "all" view: A2 (price), a3 (stock), V-1 (price) and N1 (to
+// create); not A1 (equal), A4 (price 0) or the product without SKU.
+const PRE_TICKS = [
+  'woo-update-check:false', 'woo-update-check:true', 'woo-update-check:true', 'woo-update-check:false',
+  'woo-update-check:true', 'woo-draft-check:true', 'woo-draft-check:false',
+];
+
+describe('the match', () => {
+  it('counts, lists the common products and pre-ticks the rows that differ', async () => {
+    const s = await matched();
+    const { page } = s;
+    assert.deepEqual(await summary(page), [
+      ['محصولات سایت', '۶'],
+      ['کالاهای Sarvel', '۷'],
+      ['تطبیقشده', '۵'],
+      ['فقط در Sarvel', '۲'],
+      ['قیمت متفاوت', '۳'],
+      ['موجودی متفاوت', '۱'],
+    ]);
+    assert.equal(await page.textContent('#wooMatchedCount'), '۵');
+    assert.deepEqual(await rows(page, '#wooMatchedResults'), [
+      ['1', 'A1', 'هماهنگ', '۱۰۰', '100', 'موجود', 'موجود', 'هماهنگ'],
+      ['2', 'A2', 'قیمت تازه', '۲۵۰', '200', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
+      ['3', 'a3', 'تمام‌شده', '۳۰۰', '300', 'ناموجود', 'موجود', 'نیاز به بروزرسانی'],
+      ['4', 'A4', 'بی‌قیمت', '۰', '400', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
+      ['5', 'V-1', 'پیراهن آبی', '۶۰۰', '500', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
+    ]);
+    assert.equal(await page.isVisible('#wooManual'), true, 'two products are not in the store');
+
+    const items = await store.control('GET', 'items');
+    const id = (sku) => String(items.find((i) => i.sku === sku).id);
+    assert.deepEqual(await rows(page, '#wooResults'), [
+      ['☐', '1', 'A1', 'هماهنگ', id('A1'), '۱۰۰', '100', 'برابر', 'موجود', 'موجود', 'برابر'],
+      ['☑', '2', 'A2', 'قیمت تازه', id('A2'), '۲۵۰', '200', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '3', 'a3', 'تمام‌شده', id('A3'), '۳۰۰', '300', 'برابر', 'ناموجود', 'موجود', 'متفاوت'],
+      ['☐', '4', 'A4', 'بی‌قیمت', id('A4'), '۰', '400', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '5', 'V-1', 'پیراهن آبی', `${id('V-۱')} (Variation)`, '۶۰۰', '500', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '6', 'N1', 'کالای تازه', 'فقط در Sarvel', '۱۵۰', '', 'موجود', 'آماده Draft'],
+      ['☐', '7', '-', 'بی‌کد', 'فقط در Sarvel', '۱۰۰', '', 'موجود', 'آماده Draft'],
+    ]);
+    assert.deepEqual(await ticks(page), PRE_TICKS);
+    await s.close();
+  });
+
+  it('restores the pre-ticks when the filter changes', async () => {
+    const s = await matched();
+    const { page } = s;
+    await tick(page, 0, true);
+    await tick(page, 1, false);
+    await filter(page, 'تطبیقشده');
+    assert.deepEqual(await ticks(page), PRE_TICKS.slice(0, 5));
+    await filter(page, 'همه');
+    assert.deepEqual(await ticks(page), PRE_TICKS);
+    await s.close();
+  });
+
+  it('selects and clears only the displayed boxes of the view\'s class', async () => {
+    const s = await matched();
+    const { page } = s;
+    await master(page, true);
+    assert.deepEqual(await ticks(page), [...Array(5).fill('woo-update-check:true'), 'woo-draft-check:true', 'woo-draft-check:false']);
+    await master(page, false);
+    assert.deepEqual(await ticks(page), [...Array(5).fill('woo-update-check:false'), 'woo-draft-check:true', 'woo-draft-check:false']);
+
+    await filter(page, 'فقط در Sarvel');
+    await page.$eval('#wooResults tbody tr:first-child', (tr) => { tr.style.display = 'none'; });
+    await master(page, true);
+    assert.deepEqual(await ticks(page), ['woo-draft-check:true', 'woo-draft-check:true']);
+    await master(page, false);
+    assert.deepEqual(await ticks(page), ['woo-draft-check:true', 'woo-draft-check:false'], 'the hidden row keeps its tick');
+    await s.close();
+  });
+});
+
+describe('the pushes', () => {
+  it('sends the ticked rows\' prices and stock to the store as computed', async () => {
+    const s = await matched();
+    const { page } = s;
+    assert.deepEqual(await press(page, 'اعمال تغییرات انتخابشده'), {
+      text: 'بهروزرسانی تمام شد: 3 موفق، 0 ناموفق.',
+      kind: 'woo-status ok',
+    });
+    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟' }]);
+
+    const items = await store.control('GET', 'items');
+    const bySku = (sku) => items.find((i) => i.sku === sku);
+    const shirt = items.find((i) => i.name === 'پیراهن').id;
+    assert.deepEqual((await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]), [
+      ['PUT', `/wp-json/wc/v3/products/${bySku('A2').id}`, { regular_price: '250', sale_price: '', stock_status: 'instock' }],
+      ['PUT', `/wp-json/wc/v3/products/${bySku('A3').id}`, { regular_price: '300', sale_price: '', stock_status: 'outofstock' }],
+      ['PUT', `/wp-json/wc/v3/products/${shirt}/variations/${bySku('V-۱').id}`, { regular_price: '600', sale_price: '550', stock_status: 'instock' }],
+    ]);
+    const state = (sku) => { const i = bySku(sku); return [i.regular_price, i.sale_price, i.price, i.stock_status]; };
+    assert.deepEqual(['A1', 'A2', 'A3', 'A4', 'V-۱'].map(state), [
+      ['100', '', '100', 'instock'],
+      ['250', '', '250', 'instock'],
+      ['300', '', '300', 'outofstock'],
+      ['400', '', '400', 'instock'],
+      ['600', '550', '550', 'instock'],
+    ]);
+    await s.close();
+  });
+
+  it('names the rows that would sell for nothing, and sends nothing when declined', async () => {
+    const s = await matched();
+    const { page } = s;
+    await tick(page, 3, true);
+    s.acceptDialogs = false;
+    await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخابشده', exact: true }).click();
+    assert.deepEqual(s.dialogs, [{
+      type: 'confirm',
+      message: 'قیمت و موجودی 4 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟\n\n' +
+        'هشدار: قیمت 1 محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
+    }]);
+    assert.equal((await page.textContent('#wooStatus')).startsWith('تطبیق کامل شد.'), true, 'declining writes no message');
+    assert.deepEqual(await writes(), []);
+    await s.close();
+  });
+
+  it('creates seven drafts after a preview of five, then lists them as matched', async () => {
+    const fresh = Array.from({ length: 7 }, (_, i) => product(10 + i, `D-${i + 1}`, `کالای نو ${i + 1}`, 15000 + i * 10));
+    const s = await matched([PRODUCTS[0], PRODUCTS[6], ...fresh]);
+    const { page } = s;
+    await filter(page, 'فقط در Sarvel');
+    assert.deepEqual(await ticks(page), ['woo-draft-check:false', ...Array(7).fill('woo-draft-check:true')]);
+
+    assert.equal((await press(page, 'ایجاد پیشنویسهای انتخابشده')).text,
+      'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+    assert.deepEqual(s.dialogs[0].message.split('\n'), [
+      '7 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟',
+      '',
+      'کالای نو 1 | SKU: D-1 | قیمت ارسالی سایت: ۱٬۵۰۰ تومان',
+      'کالای نو 2 | SKU: D-2 | قیمت ارسالی سایت: ۱٬۵۰۱ تومان',
+      'کالای نو 3 | SKU: D-3 | قیمت ارسالی سایت: ۱٬۵۰۲ تومان',
+      'کالای نو 4 | SKU: D-4 | قیمت ارسالی سایت: ۱٬۵۰۳ تومان',
+      'کالای نو 5 | SKU: D-5 | قیمت ارسالی سایت: ۱٬۵۰۴ تومان',
+      '...',
+      '',
+      'این محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.',
+    ]);
+    const drafts = (await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]);
+    assert.equal(drafts.length, 7);
+    assert.deepEqual(drafts[6], ['POST', '/wp-json/wc/v3/products',
+      { name: 'کالای نو 7', sku: 'D-7', status: 'draft', regular_price: '1506', stock_status: 'instock' }]);
+
+    assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیقشده', '۸'], ['فقط در Sarvel', '۱']]);
+    await filter(page, 'تطبیقشده');
+    assert.deepEqual((await rows(page, '#wooResults')).map((r) => [r[2], r[6]]), [
+      ['A1', '100'], ...fresh.map((p) => [p.sku, String(p.price / 10)]),
+    ]);
+    await s.close();
+  });
+});
+
+describe('variable products whose variations the store would not list', () => {
+  it('are reported by the scan, the match and the drafts question', async () => {
+    // A store that answers every variations page with the same full page: after page 1001 the
+    // server gives that listing up and counts the product as unread.
+    const variations = Array.from({ length: 25 }, (_, i) => ({ name: `رنگ ${i}`, sku: `V${i}`, regular_price: '100' }));
+    await store.control('PUT', 'catalog', [{ name: 'متغیر', type: 'variable', variations }]);
+    await store.control('POST', 'faults', { path: 'products/\\d+/variations', ignore_page: true, no_total_pages: true });
+    try {
+      const note = ' توجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ' +
+        'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
+      const s = await openPage(browser, app.url);
+      const { page } = s;
+      await seed(page, [product(1, 'V0', 'رنگ ۰', 1000)]);
+      await openPanel(page);
+      assert.equal((await press(page, 'خواندن کل محصولات سایت')).text, 'خواندن کاتالوگ سایت کامل شد: 1 محصول دریافت شد.' + note);
+      assert.equal((await press(page, 'تطبیق قیمت و موجودی')).text,
+        'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' + note);
+
+      s.acceptDialogs = false;
+      await page.locator('#wooModal').getByRole('button', { name: 'ایجاد پیشنویسهای انتخابشده', exact: true }).click();
+      assert.match(s.dialogs[0].message, /\n\nتوجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ممکن است بعضی از این کالاها/);
+      await s.close();
+    } finally {
+      await store.control('DELETE', 'faults');
+    }
+  });
+});
+
+describe('a match over fifty products', () => {
+  it('is drawn readably (screenshot)', async () => {
+    const catalog = [];
+    const products = [];
+    for (let i = 1; i <= 50; i += 1) {
+      const price = 250000 + i * 15000;
+      products.push(product(i, `SKU-${i}`, `کالای نمونهٔ شمارهٔ ${i}`, price, i % 7 === 0 ? { status: 'ناموجود', stock: 0 } : {}));
+      // Most items agree, every fifth has an old price, the last four are not in the store.
+      if (i <= 46) catalog.push({ name: `کالای نمونهٔ شمارهٔ ${i}`, sku: `sku-${i}`, regular_price: String(price / 10 - (i % 5 === 0 ? 500 : 0)) });
+    }
+    await store.control('PUT', 'catalog', catalog);
+    const s = await matched(products, { viewport: { width: 1366, height: 900 } });
+    assert.deepEqual((await summary(s.page)).map((b) => b[1]), ['۴۶', '۵۰', '۴۶', '۴', '۹', '۶']);
+    await s.page.screenshot({ path: SCREENSHOT });
+    await s.close();
+  });
+});
