@@ -15,6 +15,9 @@ import {
   wirePictureChooser, wireMoneyFields, wireEnterToSave,
 } from './core/editor.js';
 import { loadSettings, saveSettingsLocal, wireAdText } from './output/settings.js';
+import {
+  openSettingsModal, closeSettingsModal, saveSettings, wireSettingsDialog,
+} from './output/settings-dialog.js';
 import { openWooModal, closeWooModal, saveWooConfig, testWooConnection, scanFullWooCatalog } from './sync/panel.js';
 import {
   matchWooProducts, setWooFilter, toggleWooAll, applySelectedWooChanges, createSelectedDrafts,
@@ -30,7 +33,9 @@ const handlers = {
   saveEdit,
   removeProduct,
   openCategoryModal: notYet,
-  openSettingsModal: notYet,
+  openSettingsModal,
+  closeSettingsModal,
+  saveSettings,
   openWooModal,
   closeWooModal,
   saveWooConfig,
@@ -72,11 +77,12 @@ function start() {
   closeOnVeil('modal', closeModal);
   closeOnVeil('categoryModal', () => hideDialog('categoryModal'));
   // 5. Shop settings read over their defaults, sort choice, settings written back (applies the
-  //    shop colour), settings dialog's veil.
+  //    shop colour), settings dialog's veil, logo chooser and theme preview.
   loadSettings();
   on('sortBy', 'change', apply);
   saveSettingsLocal();
-  closeOnVeil('settingsModal', () => hideDialog('settingsModal'));
+  closeOnVeil('settingsModal', closeSettingsModal);
+  wireSettingsDialog();
   // 6. Price-entry formatting, the store sync dialog and its help, Enter-to-save.
   wireMoneyFields();
   closeOnVeil('wooModal', closeWooModal);

@@ -7,13 +7,12 @@ import { setStamp } from './stamp.js';
 import { apply, fillCats } from './list.js';
 import { hideDialog } from './dialog.js';
 import { formatPriceOnInput, sarvelPriceRaw } from './money-input.js';
-import { compressImage } from './picture.js';
+import { PICTURE_REFUSED, compressImage } from './picture.js';
 import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './editor-rules.js';
 import { currencyMultiplier, updateCurrencyUI } from '../output/settings.js';
 
 export { compressImage };
 
-const PICTURE_REFUSED = 'این فایل به‌عنوان عکس خوانده نشد و عکس قبلی تغییری نکرد. لطفاً یک فایل عکس انتخاب کنید.';
 const SAVE_REFUSED = 'ذخیره کالا انجام نشد و تغییرات برگردانده شد: ';
 const DELETE_REFUSED = 'حذف کالا انجام نشد و کالا در لیست ماند: ';
 

@@ -2,6 +2,9 @@
 // a given size, because pictures live inside the records as data URLs.
 import { fittedSize } from './editor-rules.js';
 
+/** What the user is told when a chosen file is no picture; the picture shown before stays. */
+export const PICTURE_REFUSED = 'این فایل به‌عنوان عکس خوانده نشد و عکس قبلی تغییری نکرد. لطفاً یک فایل عکس انتخاب کنید.';
+
 /** @param {Blob} file @returns {Promise<string>} the file as a data URL */
 function readAsDataUrl(file) {
   return new Promise((resolve, reject) => {
