@@ -9,6 +9,8 @@ import { importExcel } from './exchange/xlsx-import.js';
 import { exportXlsx } from './exchange/xlsx-download.js';
 import { exportInteractiveHtml } from './output/catalog-download.js';
 import { preparePrint } from './output/print.js';
+import { exportBackup, importBackup, clearAllData } from './exchange/backup.js';
+import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './exchange/bundles.js';
 import { apply } from './core/list.js';
 import {
   openProductModal, edit, closeModal, saveEdit, removeProduct,
@@ -51,13 +53,13 @@ const handlers = {
   exportXlsx,
   exportInteractiveHtml,
   preparePrint,
-  exportBackup: notYet,
-  importBackup: notYet,
-  exportSourceBackup: notYet,
-  clearAllData: notYet,
+  exportBackup,
+  importBackup,
+  exportSourceBackup,
+  clearAllData,
   importExcel,
-  downloadExcelTemplate: notYet,
-  exportAllPackage: notYet,
+  downloadExcelTemplate,
+  exportAllPackage,
 };
 
 // The markup's handlers call these by their global names. The store operations are global

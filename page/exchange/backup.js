@@ -1,0 +1,130 @@
+// The sub-toolbar's whole-data-set operations: "پشتیبان اطلاعات" (download the backup file),
+// "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
+// The file rules live in backup-file.js; this module reads and writes the page's state.
+import { $ } from '../core/dom.js';
+import { state } from '../core/state.js';
+import { saveAll } from '../core/store.js';
+import { categories, saveCategories } from '../core/categories.js';
+import { fillCats, apply } from '../core/list.js';
+import {
+  appSettings, DEFAULT_SETTINGS, AD_TEXT_KEY, replaceSettings, saveSettingsLocal, updateCurrencyUI,
+} from '../output/settings.js';
+import { messageOf } from '../sync/api.js';
+import { offerDownload } from './download.js';
+import {
+  backupRecord, backupText, backupFileName, readBackup, restoredProducts, restoredCategories,
+  restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
+} from './backup-file.js';
+
+const RESTORE_FAILED = 'خطا در بازیابی: ';
+const RESET_FAILED = 'خطا در پاک کردن اطلاعات: ';
+const SETTINGS_REFUSED = 'مرورگر ذخیره تنظیمات فروشگاه را نپذیرفت.';
+const RESET_WARNING = 'هشدار: کلیه کالاها، دستهبندیها و تنظیمات برنامه پاک میشوند. آیا ادامه میدهید؟';
+const RESET_FINAL = 'تأیید نهایی: این عملیات قابل بازگشت نیست مگر اینکه قبلاً پشتیبان گرفته باشید. مطمئن هستید؟';
+const RESET_DONE = 'کلیه اطلاعات برنامه پاک شد.';
+
+/**
+ * The ad text as the user has it: the text area's value, or the stored text while the page has
+ * no area (the area stores every edit at once, so the two agree).
+ * @returns {string}
+ */
+export function currentAdText() {
+  return $('adText')?.value ?? localStorage.getItem(AD_TEXT_KEY) ?? '';
+}
+
+/** Puts this ad text into the area, when the page has one, and into storage. */
+function setAdText(text) {
+  const area = $('adText');
+  if (area) area.value = text;
+  localStorage.setItem(AD_TEXT_KEY, text);
+}
+
+/**
+ * The page's whole data set of this moment, as the backup and the export bundle carry it.
+ * @returns {import('./backup-file.js').DataSet}
+ */
+export function currentDataSet() {
+  return { settings: appSettings, categories: categories(), products: state.products, adText: currentAdText() };
+}
+
+/** Downloads the backup file of this moment. */
+export function exportBackup() {
+  const now = new Date();
+  const text = backupText(backupRecord(currentDataSet(), now));
+  offerDownload(new Blob([text], { type: 'application/json;charset=utf-8' }), backupFileName(now));
+}
+
+/** Makes the shop settings this record, stores them and shows their colour and unit. */
+function putSettings(record) {
+  replaceSettings(record);
+  const stored = saveSettingsLocal();
+  updateCurrencyUI();
+  if (!stored) throw new Error(SETTINGS_REFUSED);
+}
+
+/**
+ * Replaces the data set with a backup's. The whole new state is built before anything changes,
+ * and the products are written first: a refused product write leaves the store, the list in
+ * memory, the categories, the settings and the ad text as they were.
+ * @param {string} text the file's text
+ */
+async function restore(text) {
+  const { parsed, records } = readBackup(text);
+  if (!confirm(restoreQuestion(records.length))) return;
+  const { products, renumbered } = restoredProducts(records);
+  const savedList = restoredCategories(parsed, products);
+  const settings = restoredSettings(parsed, DEFAULT_SETTINGS);
+  const adText = restoredAdText(parsed);
+  await saveAll(products);
+  state.products = products;
+  try {
+    saveCategories(savedList);
+    if (settings) putSettings(settings);
+    if (adText !== undefined) setAdText(adText);
+  } finally {
+    fillCats();
+    apply();
+  }
+  alert(restoredMessage(renumbered));
+}
+
+/**
+ * The change handler of `backupInput`. The input is emptied at once, so that the same file can be
+ * chosen again whatever happens.
+ * @param {Event} event
+ * @returns {Promise<void>}
+ */
+export async function importBackup(event) {
+  const input = /** @type {HTMLInputElement} */ (event.target);
+  const file = input.files?.[0];
+  if (!file) return;
+  input.value = '';
+  try {
+    await restore(await file.text());
+  } catch (error) {
+    alert(RESTORE_FAILED + messageOf(error));
+  }
+}
+
+/**
+ * Erases products, the saved category list, the shop settings and the ad text after two
+ * confirmations. The store is emptied first; when it refuses, nothing is changed.
+ * @returns {Promise<void>}
+ */
+export async function clearAllData() {
+  if (!confirm(RESET_WARNING) || !confirm(RESET_FINAL)) return;
+  try {
+    await saveAll([]);
+  } catch (error) {
+    alert(RESET_FAILED + messageOf(error));
+    return;
+  }
+  state.products = [];
+  saveCategories([]);
+  replaceSettings({ ...DEFAULT_SETTINGS });
+  saveSettingsLocal();
+  setAdText('');
+  fillCats();
+  apply();
+  alert(RESET_DONE);
+}
