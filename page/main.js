@@ -10,6 +10,11 @@ import { exportXlsx } from './exchange/xlsx-download.js';
 import { exportInteractiveHtml } from './output/catalog-download.js';
 import { preparePrint } from './output/print.js';
 import { apply } from './core/list.js';
+import { wireInlineEditors } from './core/inline.js';
+import { wireTabs } from './core/tabs.js';
+import {
+  openCategoryModal, closeCategoryModal, addCategory, renameCategory, deleteCategory,
+} from './core/category-dialog.js';
 import {
   openProductModal, edit, closeModal, saveEdit, removeProduct,
   wirePictureChooser, wireMoneyFields, wireEnterToSave,
@@ -29,7 +34,11 @@ const handlers = {
   closeModal,
   saveEdit,
   removeProduct,
-  openCategoryModal: notYet,
+  openCategoryModal,
+  closeCategoryModal,
+  addCategory,
+  renameCategory,
+  deleteCategory,
   openSettingsModal: notYet,
   openWooModal,
   closeWooModal,
@@ -61,16 +70,18 @@ Object.assign(window, handlers, { openDB, readAll, saveAll, saveOne, deleteOne }
 
 function start() {
   // 1. The page-wide variables start empty (core/state.js).
-  // 2. Picture chooser (with its compression), search box, category and status filters.
+  // 2. Picture chooser (with its compression), search box, category and status filters, and the
+  //    list's own editors.
   wirePictureChooser();
   on('q', 'input', apply);
   on('cat', 'change', apply);
   on('st', 'change', apply);
+  wireInlineEditors();
   // 3. Closing advertisement text.
   wireAdText();
   // 4. Veils of the product editor and the categories dialog.
   closeOnVeil('modal', closeModal);
-  closeOnVeil('categoryModal', () => hideDialog('categoryModal'));
+  closeOnVeil('categoryModal', closeCategoryModal);
   // 5. Shop settings read over their defaults, sort choice, settings written back (applies the
   //    shop colour), settings dialog's veil.
   loadSettings();
@@ -82,7 +93,8 @@ function start() {
   closeOnVeil('wooModal', closeWooModal);
   closeOnVeil('wooHelpModal', closeWooHelp);
   wireEnterToSave();
-  // 7. The start-up load, last.
+  // 7. Keeping in step with other tabs, then the start-up load, last.
+  wireTabs();
   load();
 }
 
