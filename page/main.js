@@ -2,7 +2,7 @@
 // the page. The start-up order is fixed: every control and dialog is wired before the
 // start-up load, so the first drawing already sees the chosen sort, currency and controls.
 import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
-import { closeOnVeil, hideDialog } from './core/dialog.js';
+import { closeOnVeil } from './core/dialog.js';
 import { on } from './core/dom.js';
 import { load } from './core/load.js';
 import { importExcel } from './exchange/xlsx-import.js';
@@ -12,6 +12,11 @@ import { preparePrint } from './output/print.js';
 import { exportBackup, importBackup, clearAllData } from './exchange/backup.js';
 import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './exchange/bundles.js';
 import { apply } from './core/list.js';
+import { wireInlineEditors } from './core/inline.js';
+import { wireTabs } from './core/tabs.js';
+import {
+  openCategoryModal, closeCategoryModal, addCategory, renameCategory, deleteCategory,
+} from './core/category-dialog.js';
 import {
   openProductModal, edit, closeModal, saveEdit, removeProduct,
   wirePictureChooser, wireMoneyFields, wireEnterToSave,
@@ -26,15 +31,18 @@ import {
 } from './sync/review.js';
 import { openWooHelp, closeWooHelp } from './sync/help.js';
 
-// Toolbar actions whose features are not in the page yet: their buttons do nothing.
-const notYet = () => {};
+// The names the markup's handlers call.
 const handlers = {
   openProductModal,
   edit,
   closeModal,
   saveEdit,
   removeProduct,
-  openCategoryModal: notYet,
+  openCategoryModal,
+  closeCategoryModal,
+  addCategory,
+  renameCategory,
+  deleteCategory,
   openSettingsModal,
   closeSettingsModal,
   saveSettings,
@@ -68,16 +76,18 @@ Object.assign(window, handlers, { openDB, readAll, saveAll, saveOne, deleteOne }
 
 function start() {
   // 1. The page-wide variables start empty (core/state.js).
-  // 2. Picture chooser (with its compression), search box, category and status filters.
+  // 2. Picture chooser (with its compression), search box, category and status filters, and the
+  //    list's own editors.
   wirePictureChooser();
   on('q', 'input', apply);
   on('cat', 'change', apply);
   on('st', 'change', apply);
+  wireInlineEditors();
   // 3. Closing advertisement text.
   wireAdText();
   // 4. Veils of the product editor and the categories dialog.
   closeOnVeil('modal', closeModal);
-  closeOnVeil('categoryModal', () => hideDialog('categoryModal'));
+  closeOnVeil('categoryModal', closeCategoryModal);
   // 5. Shop settings read over their defaults, sort choice, settings written back (applies the
   //    shop colour), settings dialog's veil, logo chooser and theme preview.
   loadSettings();
@@ -90,7 +100,8 @@ function start() {
   closeOnVeil('wooModal', closeWooModal);
   closeOnVeil('wooHelpModal', closeWooHelp);
   wireEnterToSave();
-  // 7. The start-up load, last.
+  // 7. Keeping in step with other tabs, then the start-up load, last.
+  wireTabs();
   load();
 }
 

@@ -1,6 +1,6 @@
 // The product editor: the dialog `modal` that creates a product or changes every field of one,
 // its picture choice, Enter-to-save, and the rows' delete action. The rules live in editor-rules.js.
-import { state, nextId, findProduct, AVAILABLE, UNAVAILABLE } from './state.js';
+import { state, nextId, findProduct, restoreRecord, AVAILABLE, UNAVAILABLE } from './state.js';
 import { $, on } from './dom.js';
 import { saveOne, deleteOne } from './store.js';
 import { setStamp } from './stamp.js';
@@ -153,7 +153,7 @@ async function saveOnce() {
     // What the user sees must be what a reload would show: the record goes back as it was,
     // without the fields that the save added to it.
     if (isNew) state.products.splice(state.products.indexOf(record), 1);
-    else for (const key of Object.keys(record)) if (key in before) record[key] = before[key]; else delete record[key];
+    else restoreRecord(record, before);
     refresh();
     alert(SAVE_REFUSED + errorText(error));
     return;

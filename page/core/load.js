@@ -1,5 +1,5 @@
 // The start-up load: runs last in the start-up, once every control is wired.
-import { state } from './state.js';
+import { state, byId } from './state.js';
 import { readAll, saveAll } from './store.js';
 import { setStamp } from './stamp.js';
 import { categoriesInUse, saveCategories, savedCategories } from './categories.js';
@@ -14,7 +14,7 @@ import { apply, fillCats } from './list.js';
  */
 export async function load() {
   try {
-    const records = (await readAll()).sort((a, b) => (Number(a.id) || 0) - (Number(b.id) || 0));
+    const records = (await readAll()).sort(byId);
     const kept = records.filter((p) => p._placeholder !== true);
     if (kept.length < records.length) await saveAll(kept);
     state.products = kept;

@@ -51,6 +51,9 @@ export function nextId(products) {
   return products.reduce((max, p) => Math.max(max, Number(p.id) || 0), 0) + 1;
 }
 
+/** Orders records by numeric id, ascending; an id that is no number counts as 0. */
+export const byId = (a, b) => (Number(a.id) || 0) - (Number(b.id) || 0);
+
 /**
  * The record with this id in `state.products`. Ids compare as numbers, so the id that a row's
  * markup or a `data-id` attribute carries as text finds its record; an id of older data that is
@@ -60,4 +63,15 @@ export function nextId(products) {
  */
 export function findProduct(id) {
   return state.products.find((p) => p.id === id || Number(p.id) === Number(id));
+}
+
+/**
+ * Puts a record back exactly as a copy taken before a change: keys the change added are removed.
+ * Used when the store refuses a write, so the page shows what a reload would.
+ * @param {Product} record changed in place
+ * @param {Product} before a shallow copy taken before the change
+ */
+export function restoreRecord(record, before) {
+  for (const key of Object.keys(record)) if (!(key in before)) delete record[key];
+  Object.assign(record, before);
 }

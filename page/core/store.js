@@ -5,6 +5,33 @@
 const DB_NAME = 'sarvel_price_manager_v150';
 const STORE = 'products';
 
+/** This page's writes: how many were issued so far and how many are still running. */
+export const writes = { issued: 0, running: 0 };
+const writeListeners = [];
+
+/**
+ * Calls `listener` after each of this page's writes has settled, with whether it was stored.
+ * @param {(stored: boolean) => void} listener
+ */
+export function afterEachWrite(listener) {
+  writeListeners.push(listener);
+}
+
+/** Runs a write, counting it while it runs and telling the listeners once it settles. */
+async function counted(work) {
+  writes.issued += 1;
+  writes.running += 1;
+  let stored = false;
+  try {
+    const result = await work();
+    stored = true;
+    return result;
+  } finally {
+    writes.running -= 1;
+    for (const listener of writeListeners) listener(stored);
+  }
+}
+
 /**
  * Opens the product database at version 1, creating the store when it is missing.
  * @returns {Promise<IDBDatabase>} rejects with the open request's error
@@ -66,10 +93,10 @@ export function readAll() {
  * @returns {Promise<void>} rejects with the transaction's error; the old contents then stay
  */
 export function saveAll(records) {
-  return inTransaction('readwrite', (store) => {
+  return counted(() => inTransaction('readwrite', (store) => {
     store.clear();
     for (const record of records) store.put(record);
-  });
+  }));
 }
 
 /**
@@ -78,9 +105,9 @@ export function saveAll(records) {
  * @returns {Promise<void>}
  */
 export function saveOne(record) {
-  return inTransaction('readwrite', (store) => {
+  return counted(() => inTransaction('readwrite', (store) => {
     store.put(record);
-  });
+  }));
 }
 
 /**
@@ -89,7 +116,7 @@ export function saveOne(record) {
  * @returns {Promise<void>}
  */
 export function deleteOne(id) {
-  return inTransaction('readwrite', (store) => {
+  return counted(() => inTransaction('readwrite', (store) => {
     store.delete(id);
-  });
+  }));
 }

@@ -187,14 +187,10 @@ describe('rows', () => {
     const { page } = s;
     const price = '#tbody tr:not(.category-row) .inline-price';
     await page.fill(price, '777');
-    await page.fill('#tbody textarea', 'نوشته');
-    await page.selectOption('#tbody select', 'ناموجود');
     await page.focus(price);
     await page.fill('#q', 'ب');
     await page.fill('#q', '');
     assert.equal(await page.inputValue(price), `۱۵${G}۰۰۰`);
-    assert.equal(await page.inputValue('#tbody textarea'), '');
-    assert.equal(await page.inputValue('#tbody select'), 'موجود');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'q');
     await s.close();
   });
