@@ -51,7 +51,9 @@ httplib::Result ask(const running_app& server, const char* method, const std::st
   req.method = method;
   req.path = target;
   req.headers = std::move(headers);
-  if (std::string_view(method) != "GET" && std::string_view(method) != "HEAD") req.body = R"({"a":1})";
+  // A body goes with the methods that carry one; httplib 0.11 answers OPTIONS without reading one.
+  const std::string_view m = method;
+  if (m != "GET" && m != "HEAD" && m != "OPTIONS") req.body = R"({"a":1})";
   return server.client().send(req);
 }
 
