@@ -37,7 +37,12 @@ const running = appForTests();
 /** A page whose store, saved categories, settings and ad text hold the seeded data set. */
 async function seededBook(seed = SEEDED, adText = 'تخفیف ویژه\nفقط این هفته') {
   const s = await openPriceBook(running.browser, running.app.url, seed);
-  await s.page.evaluate(([key, text]) => localStorage.setItem(key, text), [AD_TEXT_KEY, adText]);
+  // As typed into the ad text area, which keeps its key up to date.
+  await s.page.evaluate(([key, text]) => {
+    const area = document.getElementById('adText');
+    if (area) area.value = text;
+    localStorage.setItem(key, text);
+  }, [AD_TEXT_KEY, adText]);
   return s;
 }
 

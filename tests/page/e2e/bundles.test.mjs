@@ -35,7 +35,12 @@ after(async () => {
 
 async function seededBook() {
   const s = await openPriceBook(browser, app.url, { categories: ['بدون کالا'], settings: SETTINGS, products: PRODUCTS });
-  await s.page.evaluate((key) => localStorage.setItem(key, 'آگهی'), AD_TEXT_KEY);
+  // As typed into the ad text area, which keeps its key up to date.
+  await s.page.evaluate((key) => {
+    const area = document.getElementById('adText');
+    if (area) area.value = 'آگهی';
+    localStorage.setItem(key, 'آگهی');
+  }, AD_TEXT_KEY);
   return s;
 }
 
