@@ -76,9 +76,11 @@ bool app::run() { return server_.listen_after_bind(); }
 
 int serve(options o) {
   auto open = o.open;
+  auto told = o.bound;
   app a(std::move(o));
   bool bound = a.bind();
   open(a.root());
   if (!bound) return 0;
+  told(a.port());
   return a.run() ? 0 : 1;
 }

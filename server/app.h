@@ -16,6 +16,9 @@ struct options {
   int port = 19797;  // 0 takes any free port
   // Shows the root address in a browser; tests put a recorder here.
   std::function<void(const std::string& url)> open = open_browser;
+  // Told the listening port once the bind succeeded, before serving (never
+  // when it failed); with port 0 this is how a caller learns the port taken.
+  std::function<void(int port)> bound = [](int) {};
   // The "/woo/..." handlers by path; empty means the real store routes. Tests
   // of routing alone put stubs here, so they never reach the settings file.
   std::map<std::string, router::handler, std::less<>> routes;
@@ -50,7 +53,8 @@ class app {
 };
 
 // Start-up: binds, opens the browser at the root address whether or not the
-// bind worked (so a second start shows the first instance in a new tab), then
-// serves until the process is ended. Returns 0 at once, silently, when the
-// bind failed; 1 if serving ever fails.
+// bind worked (so a second start shows the first instance in a new tab), tells
+// `bound` the port when the bind worked, then serves until the process is
+// ended. Returns 0 at once, silently, when the bind failed; 1 if serving ever
+// fails.
 int serve(options o);

@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,13 @@ int main() {
   if (const char* port = std::getenv("SARVEL_TEST_PORT"))
     std::from_chars(port, port + std::strlen(port), o.port);
   if (std::getenv("SARVEL_TEST_NO_BROWSER")) o.open = [](const std::string&) {};
+  // With SARVEL_TEST_PORT=0 the tests learn the port taken from this line,
+  // rather than guessing a free one that another process might take first.
+  if (std::getenv("SARVEL_TEST_PRINT_PORT"))
+    o.bound = [](int port) {
+      std::printf("%d\n", port);
+      std::fflush(stdout);
+    };
   if (const char* pauses = std::getenv("SARVEL_TEST_PAUSES"))
     if (auto schedule = pausesFrom(pauses)) o.store.pauses = *schedule;
   return serve(std::move(o));
