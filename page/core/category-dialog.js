@@ -1,12 +1,14 @@
 // The categories dialog `categoryModal`: add a category, rename one (its products move with it)
-// and delete one that no product uses. Every drawing reads `categories()` afresh; the item buttons
-// carry their name as a script string literal, so any character reaches the operation unchanged.
+// and delete one that no product uses. Every drawing reads `categories()` afresh and keeps the
+// names it drew, so the item buttons, through one listener on the list, reach the operation with
+// the name exactly as drawn, whatever characters it holds.
 import { state } from './state.js';
-import { $ } from './dom.js';
+import { $, on } from './dom.js';
 import { saveAll } from './store.js';
 import { esc } from './format.js';
 import { apply, fillCats } from './list.js';
-import { hideDialog } from './dialog.js';
+import { closeOnVeil, hideDialog } from './dialog.js';
+import { messageOf } from './errors.js';
 import { categories, saveCategories, savedCategories } from './categories.js';
 
 const EXISTS = 'این دستهبندی از قبل وجود دارد.';
@@ -14,19 +16,39 @@ const ADDED = 'دستهبندی ایجاد شد. اکنون میتوانید ک�
 const DUPLICATE = 'نام دستهبندی تکراری است.';
 const RENAME_REFUSED = 'تغییر نام دستهبندی ذخیره نشد و نام قبلی برگردانده شد: ';
 
-const errorText = (error) => error?.message || String(error);
+/** The names of the last drawing, by item position. */
+let drawn = [];
 
 /** Draws one item per category, or the line that there is none. */
-export function renderCategoryList() {
-  const names = categories();
-  $('categoryList').innerHTML = names.length
-    ? names.map((name, i) => {
-      const literal = esc(JSON.stringify(name));
-      return `<div class="category-item"><input id="catname-${i}" type="text" value="${esc(name)}">`
-        + `<button class="light" onclick="renameCategory(${i}, ${literal})">تغییر نام</button>`
-        + `<button class="danger" onclick="deleteCategory(${literal})">حذف</button></div>`;
-    }).join('')
+function renderCategoryList() {
+  drawn = categories();
+  $('categoryList').innerHTML = drawn.length
+    ? drawn.map((name, i) => `<div class="category-item"><input id="catname-${i}" type="text" value="${esc(name)}">`
+      + `<button class="light" data-rename="${i}">تغییر نام</button>`
+      + `<button class="danger" data-delete="${i}">حذف</button></div>`).join('')
     : '<div class="category-empty">دستهبندیای وجود ندارد.</div>';
+}
+
+/**
+ * Draws the list again when the dialog is open and the user is not at work in it (the focus is
+ * outside the list), for a change made elsewhere.
+ */
+export function refreshCategoryListIfOpen() {
+  if ($('categoryModal').classList.contains('show') && !$('categoryList').contains(document.activeElement)) {
+    renderCategoryList();
+  }
+}
+
+/** Closes the dialog on a click on its veil, and runs the items' buttons through one listener on the list. */
+export function wireCategoryDialog() {
+  closeOnVeil('categoryModal', closeCategoryModal);
+  on('categoryList', 'click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    const { rename, delete: remove } = button.dataset;
+    if (rename !== undefined) renameCategory(Number(rename), drawn[rename]);
+    else if (remove !== undefined) deleteCategory(drawn[remove]);
+  });
 }
 
 function refresh() {
@@ -69,7 +91,7 @@ export function addCategory() {
  * @param {number} index the item's position
  * @param {string} oldName the item's name
  */
-export async function renameCategory(index, oldName) {
+async function renameCategory(index, oldName) {
   const name = $(`catname-${index}`).value.trim();
   if (!name || name === oldName) return;
   if (categories().includes(name)) {
@@ -87,7 +109,7 @@ export async function renameCategory(index, oldName) {
     for (const p of moved) p.category = oldName;
     saveCategories(savedBefore);
     refresh();
-    alert(RENAME_REFUSED + errorText(error));
+    alert(RENAME_REFUSED + messageOf(error));
     return;
   }
   refresh();
@@ -97,7 +119,7 @@ export async function renameCategory(index, oldName) {
  * Deletes the category from the saved list, after asking; refused while products use it.
  * @param {string} name
  */
-export function deleteCategory(name) {
+function deleteCategory(name) {
   const used = state.products.filter((p) => p.category === name).length;
   if (used > 0) {
     alert(`این دستهبندی ${used} کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.`);

@@ -1,7 +1,7 @@
 // The product editor's rules, apart from its dialog: the checks, how an amount is shown in a money
 // field and read back, and how the form's values land on a record. Pure.
-import { sarvelPriceFormat, sarvelPriceRaw } from './money-input.js';
-import { AVAILABLE } from './state.js';
+import { rialsFromTyped, sarvelPriceFormat, sarvelPriceRaw, wholeShownAmount } from './money.js';
+import { stockOf } from './status.js';
 
 export const NAME_MISSING = 'نام کالا را وارد کنید.';
 export const CATEGORY_MISSING = 'ابتدا یک دستهبندی ایجاد کنید.';
@@ -48,7 +48,7 @@ export function formProblem(form) {
  * @returns {string}
  */
 export function fieldText(rials, multiplier) {
-  return sarvelPriceFormat(String(Math.round(Math.max(0, Number(rials) || 0) / multiplier)));
+  return sarvelPriceFormat(String(wholeShownAmount(rials, multiplier)));
 }
 
 /**
@@ -63,7 +63,7 @@ export function rialsFromField(text, multiplier, stored) {
   const digits = sarvelPriceRaw(text);
   const kept = Number(stored);
   if (Number.isFinite(kept) && kept >= 0 && digits === sarvelPriceRaw(fieldText(stored, multiplier))) return kept;
-  return Number(digits || 0) * multiplier;
+  return rialsFromTyped(digits, multiplier);
 }
 
 /**
@@ -85,7 +85,7 @@ export function applyForm(record, form, { multiplier, opened, isNew, picture, no
   record.category = form.category;
   for (const [key] of MONEY_FIELDS) record[key] = rialsFromField(form.money[key], multiplier, opened[key]);
   record.status = form.status;
-  record.stock = form.status === AVAILABLE ? 1 : 0;
+  record.stock = stockOf(form.status);
   record.url = form.url.trim();
   if (picture) {
     record.imageName = picture.name;

@@ -1,15 +1,17 @@
 // The product editor: the dialog `modal` that creates a product or changes every field of one,
 // its picture choice, Enter-to-save, and the rows' delete action. The rules live in editor-rules.js.
-import { state, nextId, findProduct, restoreRecord, AVAILABLE, UNAVAILABLE } from './state.js';
+import { state, nextId, findProduct, restoreRecord } from './state.js';
+import { AVAILABLE, UNAVAILABLE } from './status.js';
 import { $, on } from './dom.js';
 import { saveOne, deleteOne } from './store.js';
 import { setStamp } from './stamp.js';
 import { apply, fillCats } from './list.js';
-import { hideDialog } from './dialog.js';
-import { formatPriceOnInput, sarvelPriceRaw } from './money-input.js';
+import { closeOnVeil, hideDialog } from './dialog.js';
+import { currencyMultiplier, formatPriceOnInput, sarvelPriceRaw } from './money.js';
+import { updateCurrencyUI } from './currency-ui.js';
+import { messageOf } from './errors.js';
 import { PICTURE_REFUSED, compressImage } from './picture.js';
 import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './editor-rules.js';
-import { currencyMultiplier, updateCurrencyUI } from '../output/settings.js';
 
 export { compressImage };
 
@@ -27,7 +29,6 @@ let pictureTurn = 0;
 // The save in flight: a second Enter or click joins it instead of adding the product twice.
 let saving = null;
 
-const errorText = (error) => error?.message || String(error);
 
 function showDialog() {
   $('modal').classList.add('show');
@@ -74,7 +75,7 @@ export function openProductModal(id) {
  * the shown unit. A record whose category is no longer a choice leaves the category unselected.
  * @param {*} id
  */
-export function edit(id) {
+function edit(id) {
   const record = findProduct(id);
   if (!record) return;
   state.editId = record.id;
@@ -155,7 +156,7 @@ async function saveOnce() {
     if (isNew) state.products.splice(state.products.indexOf(record), 1);
     else restoreRecord(record, before);
     refresh();
-    alert(SAVE_REFUSED + errorText(error));
+    alert(SAVE_REFUSED + messageOf(error));
     return;
   }
   setStamp();
@@ -178,7 +179,7 @@ export function saveEdit() {
  * @param {*} id
  * @returns {Promise<void>}
  */
-export async function removeProduct(id) {
+async function removeProduct(id) {
   const record = findProduct(id);
   if (!record) return;
   if (!confirm(`کالای «${record.name ?? ''}» حذف شود؟`)) return;
@@ -189,14 +190,24 @@ export async function removeProduct(id) {
   } catch (error) {
     state.products.splice(Math.min(index, state.products.length), 0, record);
     refresh();
-    alert(DELETE_REFUSED + errorText(error));
+    alert(DELETE_REFUSED + messageOf(error));
     return;
   }
   refresh();
 }
 
+/** Runs the rows' edit and delete buttons through one listener on the table body. */
+function wireRowActions() {
+  on('tbody', 'click', (event) => {
+    const button = event.target.closest('button');
+    if (!button) return;
+    if (button.dataset.edit !== undefined) edit(button.dataset.edit);
+    else if (button.dataset.remove !== undefined) removeProduct(button.dataset.remove);
+  });
+}
+
 /** Compresses every picture chosen in `eImage` and shows it in the preview; a refused file changes nothing. */
-export function wirePictureChooser() {
+function wirePictureChooser() {
   on('eImage', 'change', (event) => {
     const file = event.target.files[0];
     if (!file) return;
@@ -214,7 +225,7 @@ export function wirePictureChooser() {
 }
 
 /** The money fields format while typed and empty on focus when they hold exactly "0". */
-export function wireMoneyFields() {
+function wireMoneyFields() {
   for (const [, fieldId] of MONEY_FIELDS) {
     on(fieldId, 'input', formatPriceOnInput);
     on(fieldId, 'focus', (event) => {
@@ -231,7 +242,7 @@ const NO_ENTER_SAVE = (target) =>
  * Enter (without Shift, Ctrl, Alt or Meta) saves the open dialog, ahead of every element's own
  * handler; Enter in a text area still makes a new line and on a button still presses it.
  */
-export function wireEnterToSave() {
+function wireEnterToSave() {
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter' || event.shiftKey || event.ctrlKey || event.altKey || event.metaKey) return;
     if (!$('modal').classList.contains('show') || NO_ENTER_SAVE(event.target)) return;
@@ -239,4 +250,13 @@ export function wireEnterToSave() {
     event.stopPropagation();
     saveEdit();
   }, true);
+}
+
+/** Wires the dialog, its veil, its picture chooser and money fields, Enter-to-save and the rows' buttons. */
+export function wireEditor() {
+  closeOnVeil('modal', closeModal);
+  wirePictureChooser();
+  wireMoneyFields();
+  wireEnterToSave();
+  wireRowActions();
 }

@@ -1,7 +1,7 @@
 // The rules of the list's own editors, apart from the page: how a price field is read back and
 // how each edit lands on its record. Pure.
-import { sarvelPriceRaw } from './money-input.js';
-import { AVAILABLE, UNAVAILABLE } from './state.js';
+import { rialsFromTyped, storedAmount } from './money.js';
+import { AVAILABLE, UNAVAILABLE, stockOf } from './status.js';
 
 /**
  * The rials a list price field stands for. A field still showing exactly what the list drew for
@@ -14,8 +14,8 @@ import { AVAILABLE, UNAVAILABLE } from './state.js';
  * @returns {number}
  */
 export function inlineAmount(text, stored, multiplier, money) {
-  if (text === money(stored)) return Number(stored) || 0;
-  return Math.round(Number(sarvelPriceRaw(text) || 0) * multiplier);
+  if (text === money(stored)) return storedAmount(stored);
+  return rialsFromTyped(text, multiplier);
 }
 
 /**
@@ -27,7 +27,7 @@ export function inlineAmount(text, stored, multiplier, money) {
  * @returns {boolean} whether the record changed
  */
 export function setInlinePrice(record, amount, now) {
-  const old = Number(record.price) || 0;
+  const old = storedAmount(record.price);
   if (amount === old) return false;
   record.previousPrice = old;
   record.price = amount;
@@ -44,7 +44,7 @@ export function setInlinePrice(record, amount, now) {
  * @returns {boolean} whether the record changed
  */
 export function setInlineSitePrice(record, amount, now) {
-  if (amount === (Number(record.sitePrice) || 0)) return false;
+  if (amount === storedAmount(record.sitePrice)) return false;
   record.sitePrice = amount;
   record.updatedAt = now.toISOString();
   return true;
@@ -61,7 +61,7 @@ export function setInlineStatus(record, choice, now) {
   const status = choice === UNAVAILABLE ? UNAVAILABLE : AVAILABLE;
   if (status === record.status) return false;
   record.status = status;
-  record.stock = status === AVAILABLE ? 1 : 0;
+  record.stock = stockOf(status);
   record.updatedAt = now.toISOString();
   return true;
 }

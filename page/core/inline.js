@@ -1,14 +1,15 @@
 // The list's own editors: price and site price saved with Enter (the focus then moves down the
 // column), the status saved on change, the description saved 450 ms after the last keystroke.
 // Rows are drawn and reused by list-body.js, so the handlers sit once on the table body.
-import { AVAILABLE, findProduct, restoreRecord } from './state.js';
+import { findProduct, restoreRecord } from './state.js';
+import { AVAILABLE } from './status.js';
 import { $ } from './dom.js';
 import { saveOne } from './store.js';
 import { setStamp } from './stamp.js';
 import { apply } from './list.js';
-import { formatPriceOnInput } from './money-input.js';
+import { currencyMultiplier, displayMoney, formatPriceOnInput } from './money.js';
+import { messageOf } from './errors.js';
 import { inlineAmount, setInlinePrice, setInlineSitePrice, setInlineStatus } from './inline-rules.js';
-import { currencyMultiplier, displayMoney } from '../output/settings.js';
 
 const FLASH_MS = 700;
 const DESCRIPTION_DELAY_MS = 450;
@@ -20,7 +21,6 @@ const STATUS_REFUSED = 'ذخیره وضعیت انجام نشد و وضعیت ق
 /** @type {Map<number, {timer: number, before: object, text: string}>} each product's pending description save */
 const descriptionTimers = new Map();
 
-const errorText = (error) => error?.message || String(error);
 
 function flash(element, ms) {
   element.classList.add('saved');
@@ -38,7 +38,7 @@ async function write(record, before, refused) {
   } catch (error) {
     restoreRecord(record, before);
     apply();
-    alert(refused + errorText(error));
+    alert(refused + messageOf(error));
     return false;
   }
 }
@@ -126,7 +126,7 @@ export function queueDescriptionSave(id, area) {
       record.description = before.description;
       if ('updatedAt' in before) record.updatedAt = before.updatedAt; else delete record.updatedAt;
       apply();
-      alert(DESCRIPTION_REFUSED + errorText(error));
+      alert(DESCRIPTION_REFUSED + messageOf(error));
       return;
     }
     flash(area, DESCRIPTION_FLASH_MS);

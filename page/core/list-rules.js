@@ -1,10 +1,10 @@
 // Which products the list shows and in what order. Pure: the list module feeds it the toolbar's
 // values and draws the result.
 import { categoryOf, faCompare, NO_CATEGORY_HEADING } from './categories.js';
-import { AVAILABLE } from './state.js';
+import { AVAILABLE } from './status.js';
+import { storedAmount } from './money.js';
 
 const text = (value) => String(value ?? '');
-const amount = (value) => Number(value) || 0;
 
 /**
  * The text that the search looks in: name, SKU, category and description joined by spaces,
@@ -20,8 +20,8 @@ function searchText(p) {
 const ORDERS = {
   category: (a, b) => faCompare(text(a.category), text(b.category)) || faCompare(text(a.name), text(b.name)),
   name: (a, b) => faCompare(text(a.name), text(b.name)),
-  priceAsc: (a, b) => amount(a.price) - amount(b.price),
-  priceDesc: (a, b) => amount(b.price) - amount(a.price),
+  priceAsc: (a, b) => storedAmount(a.price) - storedAmount(b.price),
+  priceDesc: (a, b) => storedAmount(b.price) - storedAmount(a.price),
   // Latest first; a record without a time goes after every dated one.
   updated: (a, b) => {
     const x = text(a.updatedAt);

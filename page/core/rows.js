@@ -3,7 +3,7 @@
 import { esc, fmt } from './format.js';
 import { linkWrap } from './links.js';
 import { headingOf, headingTotals } from './list-rules.js';
-import { AVAILABLE, UNAVAILABLE } from './state.js';
+import { AVAILABLE, UNAVAILABLE } from './status.js';
 
 const COLUMNS = 9;
 
@@ -46,12 +46,6 @@ export function headingRow(heading, total) {
     + `<span class="cat-count">(${fmt(total)} کالا)</span></td></tr>`;
 }
 
-/**
- * The id as a script literal for the row's handlers: a number as it is, anything else quoted.
- * @param {*} id
- */
-const idLiteral = (id) => esc(typeof id === 'number' ? String(id) : JSON.stringify(String(id)));
-
 function picture(p) {
   const inner = p.imageData
     ? `<img class="thumb" src="${esc(p.imageData)}" alt="${esc(p.name)}">`
@@ -85,7 +79,6 @@ export function rowFields(p) {
  */
 export function productRow(p, number, money) {
   const id = esc(p.id);
-  const call = idLiteral(p.id);
   const tag = p.priceChangedInBatch === true ? '<span class="price-change-tag">تغییر قیمت</span>' : '';
   return `<tr><td>${number}</td>`
     + `<td>${picture(p)}</td>`
@@ -95,6 +88,6 @@ export function productRow(p, number, money) {
     + `<td class="inline-price-cell"><input class="inline-price" data-id="${id}" inputmode="numeric" autocomplete="off" value="${esc(money(p.price))}">${tag}</td>`
     + `<td><input class="inline-site-price" data-id="${id}" inputmode="numeric" autocomplete="off" value="${esc(money(p.sitePrice))}"></td>`
     + `<td>${statusSelect(p, id)}</td>`
-    + `<td class="row-actions"><button onclick="edit(${call})">ویرایش</button>`
-    + `<button class="danger" onclick="removeProduct(${call})">حذف</button></td></tr>`;
+    + `<td class="row-actions"><button data-edit="${id}">ویرایش</button>`
+    + `<button class="danger" data-remove="${id}">حذف</button></td></tr>`;
 }

@@ -28,10 +28,6 @@
  * @property {boolean} [_placeholder] filler record of older data, dropped at start-up
  */
 
-/** The two availability words a record's `status` holds; any other value counts as unavailable. */
-export const AVAILABLE = 'موجود';
-export const UNAVAILABLE = 'ناموجود';
-
 export const state = {
   /** @type {Product[]} the working copy of the store, ascending id after start-up */
   products: [],

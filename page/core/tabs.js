@@ -6,8 +6,7 @@
 import { state, byId } from './state.js';
 import { readAll, afterEachWrite, writes } from './store.js';
 import { apply, fillCats } from './list.js';
-import { $ } from './dom.js';
-import { renderCategoryList } from './category-dialog.js';
+import { refreshCategoryListIfOpen } from './category-dialog.js';
 import { keepPendingDescriptions } from './inline.js';
 
 const CHANNEL = 'sarvel_price_manager_changes_v1';
@@ -44,9 +43,7 @@ async function reread() {
   keepPendingDescriptions();
   fillCats();
   apply();
-  if ($('categoryModal').classList.contains('show') && !$('categoryList').contains(document.activeElement)) {
-    renderCategoryList();
-  }
+  refreshCategoryListIfOpen();
 }
 
 /** Joins the tabs' channel; a browser without one works alone as before. */

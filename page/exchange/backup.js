@@ -1,16 +1,15 @@
 // The sub-toolbar's whole-data-set operations: "پشتیبان اطلاعات" (download the backup file),
 // "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
 // The file rules live in backup-file.js; this module reads and writes the page's state.
-import { $ } from '../core/dom.js';
 import { state } from '../core/state.js';
 import { saveAll } from '../core/store.js';
 import { categories, saveCategories } from '../core/categories.js';
 import { fillCats, apply } from '../core/list.js';
-import {
-  appSettings, DEFAULT_SETTINGS, AD_TEXT_KEY, replaceSettings, saveSettingsLocal, updateCurrencyUI,
-} from '../output/settings.js';
-import { messageOf } from '../sync/api.js';
-import { offerDownload } from './download.js';
+import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../core/settings.js';
+import { adText, setAdText } from '../core/ad-text.js';
+import { updateCurrencyUI } from '../core/currency-ui.js';
+import { messageOf } from '../core/errors.js';
+import { offerDownload } from '../core/download.js';
 import {
   backupRecord, backupText, backupFileName, readBackup, restoredProducts, restoredCategories,
   restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
@@ -24,27 +23,11 @@ const RESET_FINAL = 'تأیید نهایی: این عملیات قابل باز�
 const RESET_DONE = 'کلیه اطلاعات برنامه پاک شد.';
 
 /**
- * The ad text as the user has it: the text area's value, or the stored text while the page has
- * no area (the area stores every edit at once, so the two agree).
- * @returns {string}
- */
-export function currentAdText() {
-  return $('adText')?.value ?? localStorage.getItem(AD_TEXT_KEY) ?? '';
-}
-
-/** Puts this ad text into the area, when the page has one, and into storage. */
-function setAdText(text) {
-  const area = $('adText');
-  if (area) area.value = text;
-  localStorage.setItem(AD_TEXT_KEY, text);
-}
-
-/**
  * The page's whole data set of this moment, as the backup and the export bundle carry it.
  * @returns {import('./backup-file.js').DataSet}
  */
 export function currentDataSet() {
-  return { settings: appSettings, categories: categories(), products: state.products, adText: currentAdText() };
+  return { settings: appSettings, categories: categories(), products: state.products, adText: adText() };
 }
 
 /** Downloads the backup file of this moment. */
@@ -74,13 +57,13 @@ async function restore(text) {
   const { products, renumbered } = restoredProducts(records);
   const savedList = restoredCategories(parsed, products);
   const settings = restoredSettings(parsed, DEFAULT_SETTINGS);
-  const adText = restoredAdText(parsed);
+  const restoredAd = restoredAdText(parsed);
   await saveAll(products);
   state.products = products;
   try {
     saveCategories(savedList);
     if (settings) putSettings(settings);
-    if (adText !== undefined) setAdText(adText);
+    if (restoredAd !== undefined) setAdText(restoredAd);
   } finally {
     fillCats();
     apply();

@@ -2,11 +2,11 @@
 // guide), "ساخت بسته خروجی" (catalog, data backup and guide) and "قالب ورود Excel" (the import
 // template). None of them changes any data.
 import JSZip from 'jszip';
-import { appSettings } from '../output/settings.js';
+import { appSettings } from '../core/settings.js';
+import { messageOf } from '../core/errors.js';
 import { pageCatalogParts } from '../output/catalog-download.js';
-import { messageOf } from '../sync/api.js';
 import { makeZip } from './zip.js';
-import { offerDownload, downloadBlob } from './download.js';
+import { offerDownload, downloadBlob } from '../core/download.js';
 import { backupRecord, backupText } from './backup-file.js';
 import { currentDataSet } from './backup.js';
 import {

@@ -2,6 +2,7 @@
 // with the list after it, marking new products, changed prices and changed statuses. Products
 // are identified by their report key (SKU, else name, in lower case), so a product whose key
 // the import changed counts as new. No DOM access.
+import { storedAmount } from '../core/money.js';
 
 /**
  * A product's report key: its SKU when it has one, else its name, in lower case.
@@ -12,7 +13,6 @@ export function reportKey(p) {
   return (String(p.sku ?? '') || String(p.name ?? '')).toLowerCase();
 }
 
-const amount = (v) => Number(v ?? 0) || 0;
 
 /**
  * What the report compares, taken before the import: per report key, the price and status of
@@ -60,9 +60,9 @@ export function markChanges(before, products, now) {
       continue;
     }
     const old = entry.byId.get(p.id) ?? entry.last;
-    if (amount(old.price) !== amount(p.price)) {
+    if (storedAmount(old.price) !== storedAmount(p.price)) {
       counts.priceChanged++;
-      p.previousPrice = amount(old.price);
+      p.previousPrice = storedAmount(old.price);
       p.priceChangedInBatch = true;
       p.updatedAt = now;
     }

@@ -2,7 +2,7 @@
 import { state } from '../core/state.js';
 import { makeZip } from './zip.js';
 import { xlsxParts } from './xlsx-export.js';
-import { offerDownload } from './download.js';
+import { offerDownload } from '../core/download.js';
 
 /** Saves the products that the list currently shows as an Excel workbook. */
 export function exportXlsx() {

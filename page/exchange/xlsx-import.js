@@ -4,6 +4,7 @@ import { state } from '../core/state.js';
 import { saveAll } from '../core/store.js';
 import { setStamp } from '../core/stamp.js';
 import { fillCats, apply } from '../core/list.js';
+import { messageOf } from '../core/errors.js';
 import { readSheet } from './xlsx-read.js';
 import { parseXml } from './xml-parse.js';
 import { mapColumns } from './xlsx-columns.js';
@@ -13,7 +14,6 @@ import { snapshot, markChanges, clearPriceMarks, reportText } from './xlsx-chang
 const FAILED = 'خطا در ورود فایل Excel: ';
 const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. ';
 
-const messageOf = (error) => (error instanceof Error ? error.message : String(error));
 
 /**
  * The change handler of the file input `excelInput`. The input is emptied at once, so that the

@@ -1,15 +1,13 @@
 // Merges the rows of an imported sheet into the product list: each named row updates the
 // product with its SKU, else the product with its name, else becomes a new product. Also the
-// reading of price and status cells. No DOM access.
+// reading of status cells. No DOM access.
 import { nextId } from '../core/state.js';
-import { NO_CATEGORY_HEADING } from './xlsx-export.js';
+import { NO_CATEGORY_HEADING } from '../core/categories.js';
+import { sheetNumber } from '../core/money.js';
+import { AVAILABLE, UNAVAILABLE, stockOf } from '../core/status.js';
 import { normHeader } from './xlsx-columns.js';
 
-const AVAILABLE = 'موجود';
-const UNAVAILABLE = 'ناموجود';
 const UNAVAILABLE_WORDS = ['0', 'false', '2'];
-// A plain decimal: ASCII digits, optional sign, point and exponent. Persian digits do not qualify.
-const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?$/i;
 
 /**
  * A cell's value as text, with surrounding white space removed; a missing value gives empty
@@ -19,19 +17,6 @@ const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?$/i;
  */
 export function excelSerialToText(v) {
   return v == null ? '' : String(v).trim();
-}
-
-/**
- * A price cell as a number of rials: thousands separators ("," and "،") and white space are
- * dropped; what is then no plain decimal number, negative or not finite gives 0. Fractions stay.
- * @param {unknown} text
- * @returns {number}
- */
-export function readNumber(text) {
-  const t = String(text ?? '').replace(/[,،\s]/g, '');
-  if (!DECIMAL.test(t)) return 0;
-  const n = Number(t);
-  return Number.isFinite(n) && n > 0 ? n : 0;
 }
 
 /**
@@ -45,7 +30,7 @@ export function readNumber(text) {
 export function readStatus(cell, code) {
   let s = normHeader(cell);
   if (s === '' || s.startsWith('=')) {
-    const n = readNumber(code);
+    const n = sheetNumber(code);
     if (n === 2) s = UNAVAILABLE;
     else if (n === 1) s = AVAILABLE;
   }
@@ -105,7 +90,7 @@ function isHeadingRow(row) {
 /** Sets the status and the `stock` that mirrors it. */
 function setStatus(p, status) {
   p.status = status;
-  p.stock = status === AVAILABLE ? 1 : 0;
+  p.stock = stockOf(status);
 }
 
 /**
@@ -140,8 +125,8 @@ function fill(p, { name, sku, row, link }, map) {
   const category = text(map.category);
   // The exported workbook files a product without a category under the no-category heading.
   if (!(exported && category === NO_CATEGORY_HEADING)) p.category = category || p.category || NO_CATEGORY_HEADING;
-  if (filled(map.price)) p.price = readNumber(row[map.price]);
-  if (filled(map.discountPrice)) p.discountPrice = readNumber(row[map.discountPrice]);
+  if (filled(map.price)) p.price = sheetNumber(row[map.price]);
+  if (filled(map.discountPrice)) p.discountPrice = sheetNumber(row[map.discountPrice]);
   if (link) p.url = link;
   // The exported workbook writes a product without a status as an empty cell.
   if (map.status < 0) setStatus(p, p.status || AVAILABLE);

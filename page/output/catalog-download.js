@@ -2,8 +2,9 @@
 // choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
 import { $ } from '../core/dom.js';
 import { state } from '../core/state.js';
-import { downloadBlob } from '../exchange/download.js';
-import { appSettings } from './settings.js';
+import { downloadBlob } from '../core/download.js';
+import { appSettings } from '../core/settings.js';
+import { adText } from '../core/ad-text.js';
 import { catalogParts, outProducts } from './catalog.js';
 
 /**
@@ -13,8 +14,7 @@ import { catalogParts, outProducts } from './catalog.js';
  */
 export function pageCatalogParts({ interactive = true } = {}) {
   const products = outProducts(state.filtered, $('onlyAvailableOutput').checked);
-  // The ad text area belongs to the settings dialog; until it is in the page there is no ad text.
-  return catalogParts(products, appSettings, { interactive, adText: $('adText')?.value ?? '' });
+  return catalogParts(products, appSettings, { interactive, adText: adText() });
 }
 
 /** Saves the interactive catalog as "catalog-<list number>.html". */

@@ -1,10 +1,8 @@
 // The catalog's amounts: which prices a product shows under each price mode, and how one amount
 // is written. Pure: no DOM, so Node tests import it.
+import { shownAmount, storedAmount } from '../core/money.js';
 
 /** @typedef {import('../core/state.js').Product} Product */
-
-// Stored amounts are whole rials; a missing, empty or unreadable one counts as 0.
-const amount = (value) => Number(value) || 0;
 
 /**
  * The product's price values under the price mode, in order, before zero amounts are dropped.
@@ -15,17 +13,17 @@ const amount = (value) => Number(value) || 0;
  * @returns {number[]} amounts in rials
  */
 export function priceColumns(product, priceMode) {
-  const price = amount(product.price);
+  const price = storedAmount(product.price);
   switch (priceMode) {
     case 'sale': return [price];
-    case 'site': return [amount(product.sitePrice) || price];
-    case 'wholesale': return [amount(product.wholesalePrice) || price];
-    case 'consumer': return [amount(product.consumerPrice) || price];
+    case 'site': return [storedAmount(product.sitePrice) || price];
+    case 'wholesale': return [storedAmount(product.wholesalePrice) || price];
+    case 'consumer': return [storedAmount(product.consumerPrice) || price];
     case 'all': return [
-      amount(product.purchasePrice), price, amount(product.wholesalePrice),
-      amount(product.consumerPrice), amount(product.discountPrice),
+      storedAmount(product.purchasePrice), price, storedAmount(product.wholesalePrice),
+      storedAmount(product.consumerPrice), storedAmount(product.discountPrice),
     ];
-    default: return [price, amount(product.discountPrice)];
+    default: return [price, storedAmount(product.discountPrice)];
   }
 }
 
@@ -50,6 +48,5 @@ const latin = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
  * @returns {string} such as "1,250,000"
  */
 export function catalogAmount(rials, currency) {
-  const shown = currency === 'toman' ? amount(rials) / 10 : amount(rials);
-  return latin.format(Math.round(shown) || 0); // never "-0"
+  return latin.format(Math.round(shownAmount(rials, currency)) || 0); // never "-0"
 }

@@ -1,6 +1,6 @@
 // The settings dialog's rules: what its controls show for a record, the record that its controls
 // make, the sample drawn in its theme preview and its save message. Pure, so Node tests run them.
-import { DEFAULT_SETTINGS } from './settings.js';
+import { DEFAULT_SETTINGS } from '../core/settings.js';
 import { catalogAccent } from './catalog-styles.js';
 import { THEME_WORDS, catalogTheme } from './catalog-themes.js';
 

@@ -1,15 +1,15 @@
 // The shop settings dialog `settingsModal`: it edits the Shop settings record, which changes only
 // when the dialog is saved; cancelling, or a click on the veil, drops what was changed in it. The
-// ad text area inside it stores itself on every keystroke (settings.js). The rules live in
+// ad text area inside it stores itself on every keystroke (core/ad-text.js). The rules live in
 // settings-dialog-rules.js.
 import { $, on } from '../core/dom.js';
-import { hideDialog } from '../core/dialog.js';
+import { closeOnVeil, hideDialog } from '../core/dialog.js';
 import { apply } from '../core/list.js';
 import { PICTURE_REFUSED, compressImage } from '../core/picture.js';
 import { catalogAccent } from './catalog-styles.js';
-import {
-  appSettings, currencyLabel, replaceSettings, saveSettingsLocal, updateCurrencyUI,
-} from './settings.js';
+import { appSettings, replaceSettings, saveSettingsLocal } from '../core/settings.js';
+import { currencyLabel } from '../core/money.js';
+import { updateCurrencyUI } from '../core/currency-ui.js';
 import {
   CHOICE_LISTS, TEXT_BOXES, dialogFields, savedMessage, settingsFromDialog, themePreviewHtml,
 } from './settings-dialog-rules.js';
@@ -75,10 +75,12 @@ export function renderThemePreview() {
 }
 
 /**
- * Reduces each logo chosen in `sLogo` and shows it in the dialog (stored only by a save); redraws
- * the preview while the colour picker moves and when another theme is chosen.
+ * Closes the dialog on a click on its veil; reduces each logo chosen in `sLogo` and shows it in the
+ * dialog (stored only by a save); redraws the preview while the colour picker moves and when
+ * another theme is chosen.
  */
 export function wireSettingsDialog() {
+  closeOnVeil('settingsModal', closeSettingsModal);
   on('sLogo', 'change', (event) => {
     const input = event.target;
     const file = input.files[0];

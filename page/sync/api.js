@@ -43,15 +43,6 @@ export function wooPost(path, body) {
 }
 
 /**
- * The text of whatever a failed action threw.
- * @param {unknown} error
- * @returns {string}
- */
-export function messageOf(error) {
-  return error instanceof Error ? error.message : String(error);
-}
-
-/**
  * Writes the status line, as plain text, in one of its three looks.
  * @param {string} text
  * @param {'info'|'ok'|'err'} [kind]

@@ -3,7 +3,7 @@
 // first time it opens.
 import { $ } from '../core/dom.js';
 import { esc } from '../core/format.js';
-import { hideDialog } from '../core/dialog.js';
+import { closeOnVeil, hideDialog } from '../core/dialog.js';
 
 /**
  * The guide's sections: a heading and its lines; `steps` lines are numbered.
@@ -176,4 +176,9 @@ export function openWooHelp() {
 /** Closes the guide. */
 export function closeWooHelp() {
   hideDialog('wooHelpModal');
+}
+
+/** Closes the guide on a click on its veil. */
+export function wireSyncHelp() {
+  closeOnVeil('wooHelpModal', closeWooHelp);
 }

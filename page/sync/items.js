@@ -1,6 +1,8 @@
 // What the sync panel posts to the local server, and which rows each view of the result table
 // lists. No DOM access.
-import { sarvelWooPrices, sarvelStockForSite } from './rules.js';
+import { storedAmount } from '../core/money.js';
+import { sarvelStockForSite } from '../core/status.js';
+import { sarvelWooPrices } from './rules.js';
 import { normalizeSkuForMatch, skuKeys } from './keys.js';
 
 /**
@@ -9,18 +11,17 @@ import { normalizeSkuForMatch, skuKeys } from './keys.js';
  * @returns {object}
  */
 export function postedProduct(p) {
-  const number = (v) => Number(v || 0) || 0;
   return {
     id: p.id,
     sku: String(p.sku ?? '').trim(),
     name: p.name ?? '',
-    price: number(p.price),
-    sitePrice: number(p.sitePrice),
-    discountPrice: number(p.discountPrice),
-    wholesalePrice: number(p.wholesalePrice),
-    consumerPrice: number(p.consumerPrice),
+    price: storedAmount(p.price),
+    sitePrice: storedAmount(p.sitePrice),
+    discountPrice: storedAmount(p.discountPrice),
+    wholesalePrice: storedAmount(p.wholesalePrice),
+    consumerPrice: storedAmount(p.consumerPrice),
     status: p.status ?? '',
-    stock: number(p.stock),
+    stock: storedAmount(p.stock),
   };
 }
 

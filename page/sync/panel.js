@@ -1,36 +1,15 @@
-// The sync panel's dialog: its shared state, opening and closing, the connection form, the
-// connection test and the full read of the store's catalog with its SKU summary.
+// The sync panel's dialog: opening and closing, the connection form, the connection test and the
+// full read of the store's catalog with its SKU summary.
 import { $ } from '../core/dom.js';
-import { esc, fmt } from '../core/format.js';
-import { hideDialog } from '../core/dialog.js';
+import { closeOnVeil, hideDialog } from '../core/dialog.js';
 import { state } from '../core/state.js';
-import { wooApi, wooPost, wooSetStatus, messageOf } from './api.js';
+import { messageOf } from '../core/errors.js';
+import { wooApi, wooPost, wooSetStatus } from './api.js';
+import { syncState } from './state.js';
+import { showWooStats } from './stats.js';
+import { showResultFilters } from './review.js';
 import { scanCounts } from './keys.js';
 import { skippedGroupsNote } from './questions.js';
-
-/**
- * The panel's state for as long as the page is open; nothing of it is stored.
- * `wooSkippedGroups` counts the variable products whose variations the last match could not read.
- */
-export const wooState = {
-  /** @type {object[]} the match records of the last match */
-  wooLastItems: [],
-  /** @type {object[]} the site items of the last scan or match */
-  wooSiteCatalog: [],
-  /** the result table's filter */
-  wooFilter: 'all',
-  wooSkippedGroups: 0,
-};
-
-/**
- * Fills the summary area with a row of counters.
- * @param {Array<[string, number]>} boxes caption and number of each box, in order
- */
-export function showWooStats(boxes) {
-  $('wooSummary').innerHTML = '<div class="stats">' +
-    boxes.map(([caption, n]) => `<div class="stat"><span>${esc(caption)}</span><b>${fmt(n)}</b></div>`).join('') +
-    '</div>';
-}
 
 /** Shows the dialog and refills the form from the saved connection (never the secret). */
 export async function openWooModal() {
@@ -52,6 +31,11 @@ export async function openWooModal() {
 /** Hides the dialog; its state, summary and tables stay as they are. */
 export function closeWooModal() {
   hideDialog('wooModal');
+}
+
+/** Closes the dialog on a click on its veil. */
+export function wireSyncPanel() {
+  closeOnVeil('wooModal', closeWooModal);
 }
 
 /** Saves the form; an empty secret keeps the one already stored. */
@@ -82,10 +66,10 @@ export async function scanFullWooCatalog() {
   wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایتهای بزرگ ممکن است کمی زمان ببرد...', 'info');
   try {
     const reply = await wooApi('/woo/all');
-    wooState.wooSiteCatalog = reply.items || [];
-    $('wooFilters').hidden = false;
-    const siteTotal = Number(reply.total) || wooState.wooSiteCatalog.length;
-    const { common, pageOnly, siteOnly } = scanCounts(state.products, wooState.wooSiteCatalog);
+    syncState.siteItems = reply.items || [];
+    showResultFilters();
+    const siteTotal = Number(reply.total) || syncState.siteItems.length;
+    const { common, pageOnly, siteOnly } = scanCounts(state.products, syncState.siteItems);
     showWooStats([
       ['کل محصولات سایت', siteTotal],
       ['کل کالاهای Sarvel', state.products.length],

@@ -1,11 +1,13 @@
 // The review half of the sync panel: the match run with its counters and tables, the filters
 // and the selection, and the pushes of the ticked rows to the store after a confirmation.
-import { $ } from '../core/dom.js';
+import { $, on } from '../core/dom.js';
 import { fmt } from '../core/format.js';
 import { state } from '../core/state.js';
-import { appSettings } from '../output/settings.js';
-import { wooPost, wooSetStatus, messageOf } from './api.js';
-import { wooState, showWooStats } from './panel.js';
+import { appSettings } from '../core/settings.js';
+import { messageOf } from '../core/errors.js';
+import { wooPost, wooSetStatus } from './api.js';
+import { syncState } from './state.js';
+import { showWooStats } from './stats.js';
 import { wooDifferences } from './rules.js';
 import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
 import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
@@ -22,15 +24,15 @@ export async function matchWooProducts() {
     const reply = await wooPost('/woo/match', { products });
     const summary = reply.summary || {};
     const count = (key) => Number(summary[key]) || 0;
-    wooState.wooLastItems = reply.items || [];
-    if (reply.site_items) wooState.wooSiteCatalog = reply.site_items;
-    wooState.wooSkippedGroups = count('variation_groups_skipped');
-    $('wooFilters').hidden = false;
+    syncState.records = reply.items || [];
+    if (reply.site_items) syncState.siteItems = reply.site_items;
+    syncState.skippedGroups = count('variation_groups_skipped');
+    showResultFilters();
 
     const source = saleSource();
     let priceDiffs = 0;
     let stockDiffs = 0;
-    for (const x of wooState.wooLastItems) {
+    for (const x of syncState.records) {
       if (x.state !== 'matched') continue;
       const d = wooDifferences(x, source);
       if (d.effectivePrice) priceDiffs += 1;
@@ -48,26 +50,31 @@ export async function matchWooProducts() {
     renderWooRows();
     $('wooManual').hidden = count('not_found') === 0 && count('no_sku') === 0;
     wooSetStatus('تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' +
-      skippedGroupsNote(wooState.wooSkippedGroups), 'ok');
+      skippedGroupsNote(syncState.skippedGroups), 'ok');
   } catch (error) {
     wooSetStatus('خطا در تطبیق: ' + messageOf(error), 'err');
   }
 }
 
+/** Shows the result table's filter buttons (hidden until the first scan or match). */
+export function showResultFilters() {
+  $('wooFilters').hidden = false;
+}
+
 /** Draws the table of products that both the page and the store hold. */
 export function renderWooMatchedTable() {
-  const matched = wooState.wooLastItems.filter((x) => x.state === 'matched');
+  const matched = syncState.records.filter((x) => x.state === 'matched');
   $('wooMatchedCount').textContent = fmt(matched.length);
   const section = $('wooMatchedSection');
-  section.hidden = wooState.wooLastItems.length === 0;
+  section.hidden = syncState.records.length === 0;
   if (section.hidden) return;
   $('wooMatchedResults').innerHTML = matchedTableHtml(matched, saleSource());
 }
 
 /** Draws the result table for the current filter, with the rows pre-ticked afresh. */
 export function renderWooRows() {
-  const filter = wooState.wooFilter;
-  const rows = filterRows(filter, wooState.wooLastItems, wooState.wooSiteCatalog, state.products);
+  const filter = syncState.filter;
+  const rows = filterRows(filter, syncState.records, syncState.siteItems, state.products);
   const results = $('wooResults');
   results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
   results.hidden = false;
@@ -81,7 +88,7 @@ export function renderWooRows() {
  * @param {string} filter a filter key ("all", "site", "sarvel", "matched", "sarvel_only", "site_only", "variable")
  */
 export function setWooFilter(filter) {
-  wooState.wooFilter = filter;
+  syncState.filter = filter;
   renderWooRows();
 }
 
@@ -91,10 +98,18 @@ export function setWooFilter(filter) {
  * @param {HTMLInputElement} master
  * @param {string} className "woo-update-check" or "woo-draft-check"
  */
-export function toggleWooAll(master, className) {
+function toggleWooAll(master, className) {
   for (const box of document.getElementsByClassName(className)) {
     if (box.getClientRects().length > 0) box.checked = master.checked;
   }
+}
+
+/** Runs the result table's master checkbox (it names the class it ticks) through one listener. */
+export function wireResultTable() {
+  on('wooResults', 'change', (event) => {
+    const { ticks } = event.target.dataset;
+    if (ticks) toggleWooAll(event.target, ticks);
+  });
 }
 
 /**
@@ -105,7 +120,7 @@ export function toggleWooAll(master, className) {
 function tickedRecords(className) {
   const boxes = $('wooResults').querySelectorAll(`input.${className}:checked`);
   return [...boxes]
-    .map((box) => wooState.wooLastItems.find((x) => rowId(x) === box.dataset.id))
+    .map((box) => syncState.records.find((x) => rowId(x) === box.dataset.id))
     .filter(Boolean);
 }
 
@@ -138,7 +153,7 @@ export async function createSelectedDrafts() {
   }
   // A product without SKU could never be matched to its draft: it is not sent.
   const items = records.map((x) => draftItem(x, source)).filter((item) => item.sku);
-  if (!confirm(draftsQuestion(items, draftPreview(items, fmt), wooState.wooSkippedGroups))) return;
+  if (!confirm(draftsQuestion(items, draftPreview(items, fmt), syncState.skippedGroups))) return;
   wooSetStatus('در حال ایجاد ' + items.length + ' پیشنویس...', 'info');
   try {
     const reply = await wooPost('/woo/create-drafts', { items });

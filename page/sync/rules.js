@@ -1,5 +1,7 @@
-// How the page's prices and stock words become the store's: the store prices in tomans, the page
-// keeps whole rials. No DOM access.
+// How the page's prices become the store's regular and sale price, and where a matched record
+// differs from its store item. The conversions themselves are core's money and status rules.
+import { normPrice, sarvelPriceForSite, storedAmount } from '../core/money.js';
+import { sarvelStockForSite } from '../core/status.js';
 
 /** Page prices the shop may choose to send as the store's sale price, by setting value. */
 export const SALE_PRICE_FIELDS = Object.freeze({
@@ -11,40 +13,6 @@ export const SALE_PRICE_FIELDS = Object.freeze({
 });
 
 /**
- * A price as a number: commas removed, anything that is not a finite number gives 0 (Persian
- * digits included, as the store never writes them).
- * @param {unknown} value
- * @returns {number}
- */
-export function normPrice(value) {
-  const n = Number(String(value ?? '').replaceAll(',', ''));
-  return Number.isFinite(n) ? n : 0;
-}
-
-/**
- * Rials to whole tomans, a half rounded upwards (12,345 → 1,235).
- * @param {unknown} value
- * @returns {number}
- */
-export function sarvelPriceForSite(value) {
-  return Math.round(normPrice(value) / 10);
-}
-
-/**
- * The store's stock word for a page status: "outofstock" when it says unavailable.
- * @param {unknown} status
- * @returns {'instock'|'outofstock'}
- */
-export function sarvelStockForSite(status) {
-  return String(status ?? '').includes('ناموجود') ? 'outofstock' : 'instock';
-}
-
-function amount(value) {
-  const n = Number(value || 0);
-  return Number.isFinite(n) ? n : 0;
-}
-
-/**
  * The store's regular and sale price (tomans) for a product, from its list price and the page
  * price chosen as the store's sale price (the site price unless the shop chose another).
  * A chosen price below the list price becomes a sale price; any other chosen price becomes the
@@ -54,8 +22,8 @@ function amount(value) {
  * @returns {{regular: number, sale: number}}
  */
 export function sarvelWooPrices(p, source = 'site') {
-  const list = amount(p.price);
-  const chosen = amount(p[SALE_PRICE_FIELDS[source] ?? SALE_PRICE_FIELDS.site]);
+  const list = storedAmount(p.price);
+  const chosen = storedAmount(p[SALE_PRICE_FIELDS[source] ?? SALE_PRICE_FIELDS.site]);
   if (chosen > 0 && list > 0 && chosen < list) {
     return { regular: sarvelPriceForSite(list), sale: sarvelPriceForSite(chosen) };
   }

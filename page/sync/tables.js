@@ -2,11 +2,11 @@
 // its two views. Every value from a record or the store passes through `esc`; prices the page
 // computes go through `fmt`, row numbers are plain digits. No DOM access.
 import { esc, fmt } from '../core/format.js';
-import { sarvelPriceForSite, sarvelStockForSite, wooDifferences, sendsFreePrice } from './rules.js';
+import { sarvelPriceForSite } from '../core/money.js';
+import { sarvelStockForSite, statusOfStock } from '../core/status.js';
+import { wooDifferences, sendsFreePrice } from './rules.js';
 
-/** The store's stock word as the tables show it. */
-const stockWord = (storeStatus) => (storeStatus === 'instock' ? 'موجود' : 'ناموجود');
-const pageStockWord = (x) => stockWord(sarvelStockForSite(x.status));
+const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
 const storePrice = (w) => (w?.price == null || w.price === '' ? '-' : String(w.price));
 const sameOrNot = (differs) => (differs ? 'متفاوت' : 'برابر');
 const cells = (list) => list.map((c) => `<td>${esc(c)}</td>`).join('');
@@ -47,7 +47,7 @@ export function matchedTableHtml(matched, source) {
   const rows = matched.map((x, i) => {
     const d = wooDifferences(x, source);
     return `<tr>${cells([i + 1, x.sku || '-'])}${nameCell(x.name)}` +
-      cells([fmt(sarvelPriceForSite(x.price)), storePrice(x.woo), pageStockWord(x), stockWord(x.woo?.stock_status),
+      cells([fmt(sarvelPriceForSite(x.price)), storePrice(x.woo), pageStockWord(x), statusOfStock(x.woo?.stock_status),
         d.rowPrice || d.stock ? 'نیاز به بروزرسانی' : 'هماهنگ']) + '</tr>';
   }).join('');
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
@@ -64,7 +64,7 @@ export function siteRowsHtml(items) {
     const type = s.kind === 'variation' ? 'Variation' : s.type || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
     return `<tr><td></td>${cells([i + 1, s.sku || '-'])}${nameCell(s.name)}` +
-      `${cells([type, storePrice(s), stockWord(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
+      `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
   }).join('');
   return table(head, rows);
 }
@@ -83,7 +83,7 @@ const checkbox = (cls, x, ticked) =>
  */
 export function matchRowsHtml(records, filter, source) {
   const target = filter === 'sarvel_only' ? 'woo-draft-check' : 'woo-update-check';
-  const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" onchange="toggleWooAll(this, '${target}')"></th>` +
+  const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
     heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel→سایت', 'قیمت سایت', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
   const rows = records.map((x, i) => {
     const start = cells([i + 1, x.sku || '-']) + nameCell(x.name);
@@ -97,7 +97,7 @@ export function matchRowsHtml(records, filter, source) {
     const d = wooDifferences(x, source);
     const id = (w.id ?? '-') + (w.kind === 'variation' ? ' (Variation)' : '');
     return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source))}${start}` +
-      cells([id, price, storePrice(w), sameOrNot(d.rowPrice), pageStockWord(x), stockWord(w.stock_status), sameOrNot(d.stock)]) +
+      cells([id, price, storePrice(w), sameOrNot(d.rowPrice), pageStockWord(x), statusOfStock(w.stock_status), sameOrNot(d.stock)]) +
       '</tr>';
   }).join('');
   return table(head, rows);

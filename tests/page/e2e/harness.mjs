@@ -1,32 +1,18 @@
-// Browser-test harness: the real executable on a free port with its own settings folder,
-// Debian's Chromium through playwright-core, and pages that record what went wrong.
+// Browser-test harness: the real executable on a port of its own choosing with its own settings
+// folder, Debian's Chromium through playwright-core, and pages that record what went wrong.
 import { spawn } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const READY_WITHIN_MS = 15000;
-const POLL_MS = 50;
-
-/** A TCP port that was free a moment ago on 127.0.0.1. */
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const { port } = probe.address();
-      probe.close(() => resolve(port));
-    });
-  });
-}
 
 /**
- * Starts the executable named by SARVEL_EXE on a free port, without opening a browser, with
+ * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
  * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
- * Resolves once GET /app/ answers.
+ * Resolves once the app has said the port it listens on, so no other process can pass for it.
  * @param {{ env?: Record<string, string> }} [options] extra environment for the process
  * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void> }>}
  *   url is the page's address ("/app/"); stop ends the process and removes the folders
@@ -34,7 +20,6 @@ function freePort() {
 export async function startApp({ env = {} } = {}) {
   const exe = process.env.SARVEL_EXE;
   if (!exe) throw new Error('SARVEL_EXE must name the built sarvel-price-manager executable');
-  const port = await freePort();
   const dataDir = await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
   const child = spawn(exe, [], {
     env: {
@@ -44,46 +29,53 @@ export async function startApp({ env = {} } = {}) {
       XDG_CONFIG_HOME: dataDir,
       XDG_DATA_HOME: dataDir,
       ...env,
-      SARVEL_TEST_PORT: String(port),
+      SARVEL_TEST_PORT: '0',
+      SARVEL_TEST_PRINT_PORT: '1',
       SARVEL_TEST_NO_BROWSER: '1',
     },
-    stdio: ['ignore', 'ignore', 'pipe'],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
   let stderr = '';
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
 
-  const origin = `http://127.0.0.1:${port}`;
   const stop = async () => {
     if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
     await exited;
     await rm(dataDir, { recursive: true, force: true });
   };
+  let port;
   try {
-    await waitUntilServing(`${origin}/app/`, exited, () => stderr);
+    port = await portSaid(child.stdout, exited, () => stderr);
   } catch (error) {
     await stop();
     throw error;
   }
+  const origin = `http://127.0.0.1:${port}`;
   return { url: `${origin}/app/`, origin, port, dataDir, stop };
 }
 
-async function waitUntilServing(url, exited, stderr) {
-  let gone = null;
-  exited.then((how) => { gone = how; });
-  const deadline = Date.now() + READY_WITHIN_MS;
-  for (;;) {
-    if (gone) throw new Error(`the app ended before serving (${JSON.stringify(gone)}): ${stderr()}`);
-    try {
-      const reply = await fetch(url, { redirect: 'manual' });
-      await reply.arrayBuffer();
-      if (reply.ok) return;
-    } catch {
-      // not listening yet
-    }
-    if (Date.now() > deadline) throw new Error(`the app did not answer ${url} within ${READY_WITHIN_MS} ms`);
-    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
-  }
+/**
+ * The port in the app's first line of output; the socket listens by the time it is written.
+ * Rejects when the app ends first or says nothing within READY_WITHIN_MS.
+ */
+function portSaid(stdout, exited, stderr) {
+  return new Promise((resolve, reject) => {
+    let said = '';
+    const timer = setTimeout(() => reject(new Error(`the app said no port within ${READY_WITHIN_MS} ms`)),
+      READY_WITHIN_MS);
+    const done = (settle, value) => {
+      clearTimeout(timer);
+      stdout.removeAllListeners('data');
+      settle(value);
+    };
+    stdout.on('data', (chunk) => {
+      said += chunk;
+      const end = said.indexOf('\n');
+      if (end >= 0) done(resolve, Number(said.slice(0, end)));
+    });
+    exited.then((how) => done(reject, new Error(`the app ended before serving (${JSON.stringify(how)}): ${stderr()}`)));
+  });
 }
 
 /**

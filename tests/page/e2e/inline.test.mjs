@@ -66,12 +66,13 @@ describe('prices typed down a column', () => {
     await countPuts(page);
     await page.focus('input.inline-price[data-id="1"]');
     await page.keyboard.press('Enter');
-    assert.equal(await page.evaluate(() => window.puts), 0);
     await focusOn(page, 'inline-price#2');
+    assert.equal(await page.evaluate(() => window.puts), 0, 'the focus moves on only after a write would have been made');
     await page.focus('input.inline-site-price[data-id="2"]');
     await page.keyboard.type('77');
     await page.keyboard.press('Enter');
     await focusOn(page, 'inline-site-price#3');
+    assert.equal(await page.evaluate(() => window.puts), 1, 'the counter sees a write');
     const second = (await stored(page))[1];
     assert.deepEqual([second.sitePrice, second.price, second.priceChangedInBatch, second.previousPrice], [77, 2000, true, undefined]);
     await s.close();

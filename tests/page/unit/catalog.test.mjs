@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { priceColumns, shownAmounts, catalogAmount } from '../../../page/output/catalog-prices.js';
 import { catalogHtml, contactText, outProducts, categoryGroups } from '../../../page/output/catalog.js';
 import { outputThemeCss } from '../../../page/output/catalog-themes.js';
-import { DEFAULT_SETTINGS } from '../../../page/output/settings.js';
+import { DEFAULT_SETTINGS } from '../../../page/core/settings.js';
 
 const unescape = (s) => s.replace(/&(lt|gt|quot|#39|amp);/g, (_, e) => ({ lt: '<', gt: '>', quot: '"', '#39': "'", amp: '&' })[e]);
 const attrsOf = (s) => Object.fromEntries([...s.matchAll(/([\w-]+)="([^"]*)"/g)].map(([, k, v]) => [k, unescape(v)]));
@@ -121,7 +121,8 @@ const fixture = [
   { id: 2, sku: 'X-1', name: 'بی‌دسته', description: '<script>alert(1)</script>', price: 12345, status: 'ناموجود',
     url: 'javascript:alert(1)', imageData: 'https://tracker.test/p.gif' },
   { id: 5, name: 'کابل', category: 'لوازم <جانبی>', price: 0, status: 'موجود', url: '//cdn.test/c' },
-  { id: 1, sku: 'HD', name: 'هارد', category: '', price: 30, discountPrice: 0, url: '  ', imageData: 'data:image/png;base64,"><script>x()</script>' },
+  { id: 1, sku: 'HD<i>2</i>', name: 'هارد', category: '', price: 30, discountPrice: 0, status: '<b>ناموجود</b>', url: '  ',
+    imageData: 'data:image/png;base64,"><script>x()</script>' },
 ];
 const settings = {
   ...DEFAULT_SETTINGS,
@@ -146,7 +147,7 @@ describe('catalogHtml', () => {
   it('groups the products in the order of their first product, numbering rows through the document', () => {
     assert.deepEqual(rows.map((r) => (r.kind === 'cat' ? `# ${r.attrs['data-cat']}` : r.cells[0].inner)),
       ['# لوازم <جانبی>', '1', '2', '# بدون دستهبندی', '3', '4']);
-    assert.deepEqual(items.map((r) => r.cells[1].inner.match(/<small>(.*)<\/small>/)[1]), ['KB-100', '', 'X-1', 'HD'],
+    assert.deepEqual(items.map((r) => r.cells[1].inner.match(/<small>(.*)<\/small>/)[1]), ['KB-100', '', 'X-1', 'HD&lt;i&gt;2&lt;/i&gt;'],
       'each group keeps its products in list order');
   });
 
@@ -163,7 +164,7 @@ describe('catalogHtml', () => {
       ['کیبورد <b>بی‌سیم</b> & "ماوس" kb-100 لوازم <جانبی> خط اول\nخط <i>دوم</i>', 'لوازم <جانبی>', 'موجود'],
       ['کابل  لوازم <جانبی> ', 'لوازم <جانبی>', 'موجود'],
       ['بی‌دسته x-1  <script>alert(1)</script>', 'بدون دستهبندی', 'ناموجود'],
-      ['هارد hd  ', 'بدون دستهبندی', ''],
+      ['هارد hd<i>2</i>  ', 'بدون دستهبندی', '<b>ناموجود</b>'],
     ]);
   });
 
@@ -172,6 +173,7 @@ describe('catalogHtml', () => {
     assert.equal(kb.cells[1].attrs.class, 'name');
     assert.match(kb.cells[1].inner, /^<a href="[^"]*" target="_blank">کیبورد &lt;b&gt;بی‌سیم&lt;\/b&gt; &amp; &quot;ماوس&quot;<\/a><small>KB-100<\/small>$/);
     assert.equal(cable.cells[1].inner.endsWith('<small></small>'), true, 'an empty SKU line');
+    assert.equal(disk.cells[1].inner.endsWith('<small>HD&lt;i&gt;2&lt;/i&gt;</small>'), true, disk.cells[1].inner);
     assert.equal(kb.cells[2].attrs.class, 'desc');
     assert.equal(kb.cells[2].inner, 'خط اول\nخط &lt;i&gt;دوم&lt;/i&gt;');
     assert.equal(loose.cells[2].inner, '&lt;script&gt;alert(1)&lt;/script&gt;');
@@ -179,7 +181,7 @@ describe('catalogHtml', () => {
       ['status-cell', '<span class="badge ok">موجود</span>'],
       ['status-cell', '<span class="badge ok">موجود</span>'],
       ['status-cell', '<span class="badge no">ناموجود</span>'],
-      ['status-cell', '<span class="badge no"></span>'],
+      ['status-cell', '<span class="badge no">&lt;b&gt;ناموجود&lt;/b&gt;</span>'],
     ]);
     assert.doesNotMatch(html.replace(/<script>\(.*<\/script>\n<\/body>/s, ''), /<(script|b|i)>/i);
   });

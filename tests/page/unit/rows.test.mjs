@@ -82,14 +82,14 @@ describe('productRow', () => {
   }
 
   const handlerIds = [
-    ['a numeric id', 5, 'edit(5)', 'removeProduct(5)'],
-    ['a text id of older data', "a'b", 'edit(&quot;a&#39;b&quot;)', 'removeProduct(&quot;a&#39;b&quot;)'],
+    ['a numeric id', 5, '5'],
+    ['a text id of older data', `a'b"<`, 'a&#39;b&quot;&lt;'],
   ];
-  for (const [name, id, editCall, removeCall] of handlerIds) {
+  for (const [name, id, attribute] of handlerIds) {
     it(`hands ${name} to the row's buttons`, () => {
       const row = productRow({ id }, 1, money);
-      assert.ok(row.includes(`<button onclick="${editCall}">ویرایش</button>`), row);
-      assert.ok(row.includes(`<button class="danger" onclick="${removeCall}">حذف</button>`), row);
+      assert.ok(row.includes(`<button data-edit="${attribute}">ویرایش</button>`), row);
+      assert.ok(row.includes(`<button class="danger" data-remove="${attribute}">حذف</button>`), row);
     });
   }
 });

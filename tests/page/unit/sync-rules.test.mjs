@@ -1,26 +1,11 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  normPrice, sarvelPriceForSite, sarvelStockForSite, sarvelWooPrices, wooDifferences, sendsFreePrice,
+  sarvelWooPrices, wooDifferences, sendsFreePrice,
 } from '../../../page/sync/rules.js';
 import { normalizeSkuForMatch, scanCounts } from '../../../page/sync/keys.js';
 
-describe('money and stock toward the store', () => {
-  it('reads prices as numbers, anything else as 0', () => {
-    const cases = [['1,234', 1234], [900, 900], ['', 0], [null, 0], [undefined, 0], ['abc', 0], ['۱۲۳', 0], ['12.5', 12.5]];
-    for (const [value, want] of cases) assert.equal(normPrice(value), want, String(value));
-  });
-
-  it('rounds rials to whole tomans, a half upwards', () => {
-    const cases = [[12345, 1235], [12344, 1234], [1000, 100], ['9,995', 1000], [0, 0]];
-    for (const [rials, want] of cases) assert.equal(sarvelPriceForSite(rials), want, String(rials));
-  });
-
-  it('sends unavailable as outofstock and anything else as instock', () => {
-    const cases = [['ناموجود', 'outofstock'], ['موجود', 'instock'], ['', 'instock'], [undefined, 'instock']];
-    for (const [status, want] of cases) assert.equal(sarvelStockForSite(status), want, String(status));
-  });
-
+describe('prices toward the store', () => {
   const prices = [
     ['no site price', { price: 1000 }, 'site', { regular: 100, sale: 0 }],
     ['a site price below the list price', { price: 1000, sitePrice: 900 }, 'site', { regular: 100, sale: 90 }],

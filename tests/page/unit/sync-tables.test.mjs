@@ -32,15 +32,23 @@ describe('the tables\' markup', () => {
   ];
 
   it('escapes every value from the records and the store', () => {
-    for (const html of [matchRowsHtml(records, 'all', 'site'), matchedTableHtml([records[0]], 'site'), siteRowsHtml([{ sku: evil, name: evil, price: evil, type: evil }])]) {
-      assert.ok(!html.includes('<img'), html);
+    const escaped = '&lt;img src=x onerror=alert(1)&gt;';
+    const tables = [
+      // [table, how many values it shows from the records and the store]
+      ['match rows', matchRowsHtml(records, 'all', 'site'), 3],
+      ['matched table', matchedTableHtml([records[0]], 'site'), 3],
+      ['site rows', siteRowsHtml([{ sku: evil, name: evil, price: evil, type: evil }]), 4],
+    ];
+    for (const [name, html, shown] of tables) {
+      assert.ok(!html.includes('<img'), `${name}: ${html}`);
+      assert.equal(html.split(escaped).length - 1, shown, `${name} shows each value, escaped: ${html}`);
     }
   });
 
   it('aims the header box at the draft boxes only in the "sarvel_only" view', () => {
-    assert.match(matchRowsHtml(records, 'all', 'site'), /toggleWooAll\(this, 'woo-update-check'\)/);
-    assert.match(matchRowsHtml(records, 'matched', 'site'), /toggleWooAll\(this, 'woo-update-check'\)/);
-    assert.match(matchRowsHtml(records, 'sarvel_only', 'site'), /toggleWooAll\(this, 'woo-draft-check'\)/);
+    assert.match(matchRowsHtml(records, 'all', 'site'), /data-ticks="woo-update-check"/);
+    assert.match(matchRowsHtml(records, 'matched', 'site'), /data-ticks="woo-update-check"/);
+    assert.match(matchRowsHtml(records, 'sarvel_only', 'site'), /data-ticks="woo-draft-check"/);
   });
 
   it('keeps every row as wide as the header', () => {

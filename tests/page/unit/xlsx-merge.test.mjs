@@ -1,36 +1,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  readNumber, readStatus, excelSerialToText, mergeRows, summaryText,
+  readStatus, excelSerialToText, mergeRows, summaryText,
 } from '../../../page/exchange/xlsx-merge.js';
 import { mapColumns, pickCol, HEADER_VARIANTS } from '../../../page/exchange/xlsx-columns.js';
-
-describe('readNumber', () => {
-  const cases = [
-    ['1,250,000', 1250000],
-    ['1،250،000', 1250000],
-    [' 1 250 000 ', 1250000],
-    ['12.5', 12.5],
-    ['1.5e3', 1500],
-    ['+7', 7],
-    ['.5', 0.5],
-    ['-5', 0],
-    ['-0', 0],
-    ['قیمت', 0],
-    ['۱۲۵۰۰۰۰', 0],
-    ['١٢٥', 0],
-    ['12abc', 0],
-    ['0x10', 0],
-    ['Infinity', 0],
-    ['1e999', 0],
-    ['   ', 0],
-    ['', 0],
-    [undefined, 0],
-  ];
-  for (const [input, want] of cases) {
-    it(`${JSON.stringify(input)} → ${want}`, () => assert.equal(readNumber(input), want));
-  }
-});
 
 describe('readStatus', () => {
   const cases = [

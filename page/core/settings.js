@@ -1,14 +1,9 @@
-// The Shop settings record and the money rules that every part of the page follows. Stored
-// amounts are always whole rials; with the currency "toman" what the user sees is divided by 10
-// and what the user types is multiplied by 10. Storage and the document are touched only when a
-// function is called, so the rules run in Node.
-import { fmt } from '../core/format.js';
+// The Shop settings record: its defaults, its storage and the one working copy that every folder
+// reads (the money unit, the backup, the sync's sale-price choice). Storage and the document are
+// touched only when a function is called, so it runs in Node.
 
 /** The local-storage key of the record (one JSON object). */
 export const SETTINGS_KEY = 'sarvel_price_manager_settings_v1';
-
-/** The local-storage key of the ad text that closes the catalog, stored as the raw string. */
-export const AD_TEXT_KEY = 'sarvel_price_manager_ad_text_v1';
 
 const DEFAULT_COLOR = '#155e75';
 
@@ -99,43 +94,4 @@ export function saveSettingsLocal() {
   } catch {
     return false;
   }
-}
-
-/**
- * Puts the stored ad text into the text area `adText`, when the page has one, and stores every
- * edit of it at once, untrimmed.
- */
-export function wireAdText() {
-  const area = document.getElementById('adText');
-  if (!area) return;
-  area.value = localStorage.getItem(AD_TEXT_KEY) ?? '';
-  area.addEventListener('input', () => localStorage.setItem(AD_TEXT_KEY, area.value));
-}
-
-const isToman = () => appSettings.currency === 'toman';
-
-/** @returns {string} the unit in which money is shown and typed: "تومان" or "ریال" */
-export function currencyLabel() {
-  return isToman() ? 'تومان' : 'ریال';
-}
-
-/** @returns {number} rials per shown unit: 10 for tomans, 1 for rials */
-export function currencyMultiplier() {
-  return isToman() ? 10 : 1;
-}
-
-/**
- * An amount in the chosen unit, unrounded, in Persian digits (12345 rials show as 1,234.5 tomans).
- * @param {number|string|null|undefined} rials a missing or empty amount counts as 0
- * @returns {string}
- */
-export function displayMoney(rials) {
-  return fmt((Number(rials) || 0) / currencyMultiplier());
-}
-
-/** Writes the unit into the list's price header and every element marked `data-currency-label`. */
-export function updateCurrencyUI() {
-  const label = currencyLabel();
-  document.getElementById('mainPriceHeader').textContent = `قیمت (${label})`;
-  for (const el of document.querySelectorAll('[data-currency-label]')) el.textContent = label;
 }

@@ -1,0 +1,13 @@
+// The sync panel's working state for as long as the page is open; nothing of it is stored. The
+// connection half (panel.js) and the review half (review.js) both read and set it.
+
+export const syncState = {
+  /** @type {object[]} the match records of the last match */
+  records: [],
+  /** @type {object[]} the site items of the last scan or match */
+  siteItems: [],
+  /** the result table's filter */
+  filter: 'all',
+  /** the variable products whose variations the last match could not read */
+  skippedGroups: 0,
+};
