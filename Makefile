@@ -1,5 +1,7 @@
 # build: compile the page and the server.  run: build and start the app.
 # test: every test.  bench: every benchmark (never part of the tests).
+# run, test and bench first install what is missing (scripts/setup); build never does, so it
+# asks for no package manager or password.
 BUILD ?= build
 JOBS ?= 2
 
@@ -8,14 +10,16 @@ JOBS ?= 2
 setup:
 	bash scripts/setup
 
-build: setup
+build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+run: setup
+	$(MAKE) --no-print-directory build
 	./$(BUILD)/sarvel-price-manager
 
-test: build
+test: setup
+	$(MAKE) --no-print-directory build
 	$(MAKE) --no-print-directory test-server test-unit test-e2e
 
 test-server:
@@ -27,7 +31,8 @@ test-unit:
 test-e2e:
 	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/page/e2e/
 
-bench: build
+bench: setup
+	$(MAKE) --no-print-directory build
 	bash scripts/bench $(BUILD)
 
 clean:
