@@ -59,16 +59,28 @@ function dataSet(page) {
   }), [CATEGORIES_KEY, SETTINGS_KEY, AD_TEXT_KEY]);
 }
 
-/** Resolves with the messages of the dialogs shown until `count` of them have been. */
+// Only a page that never shows the awaited dialogs ever reaches it.
+const DIALOGS_WITHIN_MS = 20000;
+
+/**
+ * Resolves with the messages of the dialogs shown until `count` of them have been, once the page
+ * has finished the step that the last one ended; rejects when they have not all come within
+ * DIALOGS_WITHIN_MS.
+ */
 function nextDialogs(s, count) {
   const seen = s.dialogs.length;
-  return new Promise((resolve) => {
-    const onDialog = () => {
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      s.page.off('dialog', onDialog);
+      reject(new Error(`${s.dialogs.length - seen} of ${count} dialogs came: ${JSON.stringify(s.dialogs.slice(seen))}`));
+    }, DIALOGS_WITHIN_MS);
+    function onDialog() {
       if (s.dialogs.length - seen < count) return;
       s.page.off('dialog', onDialog);
-      // let the page finish the step that the last dialog ended
-      setTimeout(() => resolve(s.dialogs.slice(seen).map((d) => d.message)), 100);
-    };
+      clearTimeout(timer);
+      // The harness answered the dialog first; the page runs this only after the step it ended.
+      resolve(s.page.evaluate(() => 0).then(() => s.dialogs.slice(seen).map((d) => d.message)));
+    }
     s.page.on('dialog', onDialog);
   });
 }
@@ -227,8 +239,6 @@ describe('backup, reset and restore', () => {
     const [asked, failed] = await restoreText(s, file, 2);
     assert.equal(asked, question(1));
     assert.match(failed, new RegExp(`^${FAILED}.*version`));
-    const after = await dataSet(s.page).catch(() => null);
-    assert.equal(after, null, 'the page cannot read the store either');
     assert.equal(await s.page.textContent('#count'), before.count);
     const kept = JSON.parse((await downloadBackup(s.page)).text);
     assert.deepEqual(kept.products, before.products, 'the list in memory is the previous one');

@@ -2,7 +2,7 @@
 // the real executable and the stand-in store (seeded with the sample catalog of the README).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, openPage, startApp } from './harness.mjs';
@@ -26,8 +26,21 @@ after(async () => {
   await app?.stop();
 });
 
+// Each test sets up the connection it needs, so that any of them runs alone or in any order.
+const settingsFolder = () => join(app.dataDir, 'SarvelPriceManager');
+const forgetConnection = () => rm(settingsFolder(), { recursive: true, force: true });
+
+/** A page with the panel open on a saved connection to the stand-in. */
+async function connectedPanel() {
+  const s = await openPage(browser, app.url);
+  await openPanel(s.page);
+  assert.equal((await connect(s.page, store)).kind, 'woo-status ok');
+  return s;
+}
+
 describe('the connection', () => {
   it('asks for the connection before one is saved', async () => {
+    await forgetConnection();
     const s = await openPage(browser, app.url);
     await openPanel(s.page);
     assert.deepEqual(await status(s.page), { text: 'اطلاعات اتصال را وارد کنید.', kind: 'woo-status info' });
@@ -41,7 +54,7 @@ describe('the connection', () => {
     await openPanel(page);
     assert.deepEqual(await connect(page, { ...store, url: `  ${store.url}/ ` }), { text: 'تنظیمات اتصال ذخیره شد.', kind: 'woo-status ok' });
     assert.equal(await page.inputValue('#wooSecret'), '');
-    const file = await readFile(join(app.dataDir, 'SarvelPriceManager', 'woocommerce-readonly.json'), 'utf8');
+    const file = await readFile(join(settingsFolder(), 'woocommerce-readonly.json'), 'utf8');
     assert.ok(!file.includes(store.secret), 'the secret is not stored in the clear');
 
     await page.reload();
@@ -58,11 +71,10 @@ describe('the connection', () => {
   });
 
   it('shows the server\'s message when the store keeps failing', async () => {
+    const s = await connectedPanel();
     const body = '{"code":"down","message":"Store is down"}';
     await store.control('POST', 'faults', { path: 'products', status: 503, body });
     await store.control('DELETE', 'log');
-    const s = await openPage(browser, app.url);
-    await openPanel(s.page);
     try {
       assert.deepEqual(await press(s.page, 'تست اتصال'), {
         text: `اتصال ناموفق: تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: HTTP 503 | ${body}`,
@@ -79,7 +91,7 @@ describe('the connection', () => {
 
 describe('the full catalog read', () => {
   it('counts the SKUs on both sides, Persian digits alike and equal page SKUs once', async () => {
-    const s = await openPage(browser, app.url);
+    const s = await connectedPanel();
     const { page } = s;
     await seed(page, [
       { id: 1, sku: 'TEA-500', name: 'چای' },

@@ -103,12 +103,15 @@ describe('importing workbooks of other writers', () => {
 });
 
 describe('importing the workbook that the page exports', () => {
-  it('changes nothing, then marks a changed price and status', async () => {
+  it('changes nothing, also after LibreOffice saved it again, then marks a changed price and status', async () => {
     const s = await pageWith(EXPORTED_PRODUCTS);
     const n = EXPORTED_PRODUCTS.length;
     assert.deepEqual(await importFile(s, exportedWorkbook(), 2, 'Sarvel-Price-List.xlsx'), [summary(0, n, 0), report(0, 0, 0)]);
     const roundTrip = afterRoundTrip(EXPORTED_PRODUCTS).map(({ updatedAt, ...p }) => p);
     assert.deepEqual(await stored(s.page), roundTrip);
+
+    assert.deepEqual(await importFile(s, libre.resavedExport, 2), [summary(0, n, 0), report(0, 0, 0)], 'saved again by LibreOffice');
+    assert.deepEqual(await stored(s.page), roundTrip, 'saved again by LibreOffice');
 
     const changed = EXPORTED_PRODUCTS.map((p) => (p.id === 3 ? { ...p, price: 150, status: 'ناموجود' } : p));
     assert.deepEqual(await importFile(s, zipBytes(xlsxParts(changed)), 2), [summary(0, n, 0), report(0, 1, 1)]);

@@ -17,17 +17,23 @@ describe('the confirmation questions', () => {
     assert.match(q, /\n\nهشدار: قیمت 2 محصول/);
   });
 
-  it('shows five draft lines and "..." for seven drafts', () => {
-    const q = draftsQuestion(Array(7).fill(item(100)), 'l1\nl2\nl3\nl4\nl5', 0);
-    assert.equal(q, `7 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\nl1\nl2\nl3\nl4\nl5\n...\n\n${LAST}`);
-  });
-
-  it('adds no "..." for five drafts, and the warnings that apply', () => {
-    assert.equal(draftsQuestion(Array(5).fill(item(100)), 'p', 0), `5 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\np\n\n${LAST}`);
-    const q = draftsQuestion([item(0), item(100)], 'p', 3);
-    assert.match(q, /\n\nهشدار: قیمت 1 محصول/);
-    assert.match(q, /\n\nتوجه: Variationهای 3 محصول متغیر/);
-  });
+  const drafts = [
+    // [what, drafts, preview, unread variation groups, the whole question or what it must match]
+    ['seven drafts: the preview and "..."', Array(7).fill(item(100)), 'l1\nl2\nl3\nl4\nl5', 0,
+      `7 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\nl1\nl2\nl3\nl4\nl5\n...\n\n${LAST}`],
+    ['five drafts: no "..."', Array(5).fill(item(100)), 'p', 0,
+      `5 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\np\n\n${LAST}`],
+    ['a draft at price 0 and unread variation groups: both warnings, after the note', [item(0), item(100)], 'p', 3,
+      [/^2 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\np\n\n/,
+        new RegExp(`${LAST}\n\nهشدار: قیمت 1 محصول.*\n\nتوجه: Variationهای 3 محصول متغیر`)]],
+  ];
+  for (const [name, items, preview, skipped, want] of drafts) {
+    it(`asks about drafts: ${name}`, () => {
+      const q = draftsQuestion(items, preview, skipped);
+      if (typeof want === 'string') assert.equal(q, want);
+      else for (const pattern of want) assert.match(q, pattern);
+    });
+  }
 
   it('warns of unread variation groups only when there are some', () => {
     assert.equal(skippedGroupsNote(0), '');

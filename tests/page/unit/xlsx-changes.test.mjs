@@ -19,66 +19,40 @@ describe('reportKey', () => {
 });
 
 describe('markChanges', () => {
-  // Compares `after` with `before` and gives the counts and the marked records.
-  const compare = (before, after) => {
-    const counts = markChanges(snapshot(before), after, NOW);
-    return { counts, after };
-  };
-
-  it('marks a product whose key is new as new', () => {
-    const { counts, after } = compare([{ id: 1, sku: 'A' }], [{ id: 1, sku: 'A' }, { id: 2, sku: 'B', price: 5 }]);
-    assert.deepEqual(counts, { added: 1, priceChanged: 0, statusChanged: 0 });
-    assert.deepEqual(after[1], { id: 2, sku: 'B', price: 5, isNew: true, updatedAt: NOW });
-    assert.deepEqual(after[0], { id: 1, sku: 'A' });
-  });
-
-  it('marks a changed price with the old price', () => {
-    const { counts, after } = compare([{ id: 1, sku: 'A', price: 100 }], [{ id: 1, sku: 'A', price: 120, priceChangedInBatch: false }]);
-    assert.deepEqual(counts, { added: 0, priceChanged: 1, statusChanged: 0 });
-    assert.deepEqual(after[0], { id: 1, sku: 'A', price: 120, previousPrice: 100, priceChangedInBatch: true, updatedAt: NOW });
-  });
-
-  const priceCases = [
-    ['no price before and after', {}, {}, 0],
-    ['no price before, 0 after', {}, { price: 0 }, 0],
-    ['no price before, 5 after: the old price is 0', {}, { price: 5 }, 1],
-    ['the same price as text and number', { price: '5' }, { price: 5 }, 0],
+  const counts = (added, priceChanged, statusChanged) => ({ added, priceChanged, statusChanged });
+  const A = { id: 1, sku: 'A' };
+  const priced = (price, old) => ({ ...A, price, previousPrice: old, priceChangedInBatch: true, updatedAt: NOW });
+  const shared = [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'x', price: 200 }];
+  const cases = [
+    // [what, before the import, after it, counts, the records after marking]
+    ['a product whose key is new is new', [A], [A, { id: 2, sku: 'B', price: 5 }], counts(1, 0, 0),
+      [A, { id: 2, sku: 'B', price: 5, isNew: true, updatedAt: NOW }]],
+    ['a changed price is marked with the old one', [{ ...A, price: 100 }], [{ ...A, price: 120, priceChangedInBatch: false }],
+      counts(0, 1, 0), [priced(120, 100)]],
+    ['no price before and after is no change', [A], [A], counts(0, 0, 0), [A]],
+    ['no price before and 0 after is no change', [A], [{ ...A, price: 0 }], counts(0, 0, 0), [{ ...A, price: 0 }]],
+    ['no price before and 5 after changes from 0', [A], [{ ...A, price: 5 }], counts(0, 1, 0), [priced(5, 0)]],
+    ['the same price as text and as number is no change', [{ ...A, price: '5' }], [{ ...A, price: 5 }], counts(0, 0, 0),
+      [{ ...A, price: 5 }]],
+    ['a changed status, also from none, is counted without a price mark',
+      [{ ...A, status: 'موجود' }, { id: 2, sku: 'B' }], [{ ...A, status: 'ناموجود' }, { id: 2, sku: 'B', status: 'موجود' }],
+      counts(0, 0, 2), [{ ...A, status: 'ناموجود', updatedAt: NOW }, { id: 2, sku: 'B', status: 'موجود', updatedAt: NOW }]],
+    ['a product whose SKU the import filled in is new', [{ id: 1, name: 'کیبورد' }], [{ id: 1, name: 'کیبورد', sku: 'K1' }],
+      counts(1, 0, 0), [{ id: 1, name: 'کیبورد', sku: 'K1', isNew: true, updatedAt: NOW }]],
+    ['products that share a SKU each compare with their own earlier state', shared, shared, counts(0, 0, 0), shared],
+    ['a product made under a key that others had compares with the last of them',
+      [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'X', price: 200 }],
+      [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'X', price: 200 }, { id: 3, sku: 'x', price: 250 }], counts(0, 1, 0),
+      [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'X', price: 200 },
+        { id: 3, sku: 'x', price: 250, previousPrice: 200, priceChangedInBatch: true, updatedAt: NOW }]],
   ];
-  for (const [name, old, now, want] of priceCases) {
-    it(`price: ${name}`, () => {
-      const { counts, after } = compare([{ id: 1, sku: 'A', ...old }], [{ id: 1, sku: 'A', ...now }]);
-      assert.equal(counts.priceChanged, want);
-      if (want) assert.equal(after[0].previousPrice, 0);
+  for (const [name, before, after, wantCounts, wantRecords] of cases) {
+    it(name, () => {
+      const marked = structuredClone(after);
+      assert.deepEqual(markChanges(snapshot(before), marked, NOW), wantCounts, name);
+      assert.deepEqual(marked, wantRecords, name);
     });
   }
-
-  it('counts a changed status, also from none, without a price mark', () => {
-    const { counts, after } = compare(
-      [{ id: 1, sku: 'A', status: 'موجود' }, { id: 2, sku: 'B' }],
-      [{ id: 1, sku: 'A', status: 'ناموجود' }, { id: 2, sku: 'B', status: 'موجود' }],
-    );
-    assert.deepEqual(counts, { added: 0, priceChanged: 0, statusChanged: 2 });
-    assert.deepEqual(after[0], { id: 1, sku: 'A', status: 'ناموجود', updatedAt: NOW });
-  });
-
-  it('counts a product whose SKU the import filled in as new', () => {
-    const { counts, after } = compare([{ id: 1, name: 'کیبورد' }], [{ id: 1, name: 'کیبورد', sku: 'K1' }]);
-    assert.equal(counts.added, 1);
-    assert.equal(after[0].isNew, true);
-  });
-
-  it('compares products that share a SKU each with its own earlier state', () => {
-    const before = [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'x', price: 200 }];
-    const { counts } = compare(before, before.map((p) => ({ ...p })));
-    assert.deepEqual(counts, { added: 0, priceChanged: 0, statusChanged: 0 });
-  });
-
-  it('compares a product made under a key that others had with the last of them', () => {
-    const before = [{ id: 1, sku: 'X', price: 100 }, { id: 2, sku: 'X', price: 200 }];
-    const { counts, after } = compare(before, [...before.map((p) => ({ ...p })), { id: 3, sku: 'x', price: 250 }]);
-    assert.deepEqual(counts, { added: 0, priceChanged: 1, statusChanged: 0 });
-    assert.equal(after[2].previousPrice, 200);
-  });
 
   it('is taken from values, so later changes to the records do not reach it', () => {
     const before = [{ id: 1, sku: 'A', price: 100 }];

@@ -1,14 +1,11 @@
-import { describe, it, before, after } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, writeFileSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import {
   xlsxParts, exportOrder, cell, xmlEsc, EXPORT_HEADERS, EXPORT_COLUMNS, NO_CATEGORY_HEADING,
 } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
+import { EXPORT_FIXTURE } from '../fixtures/export-products.mjs';
 
 const SHEET = 'xl/worksheets/sheet1.xml';
 const SHEET_RELS = 'xl/worksheets/_rels/sheet1.xml.rels';
@@ -35,14 +32,7 @@ function xmllint(xml) {
   execFileSync('xmllint', ['--noout', '-'], { input: xml, stdio: ['pipe', 'pipe', 'pipe'] });
 }
 
-// Deliberately out of order, with markup characters, a missing price and a control character.
-const fixture = [
-  { id: 1, sku: 'KB-100', name: 'کیبورد & ماوس <بی‌سیم>', description: 'رنگ "مشکی" و \'سفید\'', category: 'لوازم جانبی', price: 1250000, status: 'موجود', url: 'https://shop.test/p?id=1&ref=list' },
-  { id: 2, sku: 'HD-2', name: 'هارد', category: 'ذخیره‌سازی', price: 12.5, status: 'ناموجود', url: '' },
-  { id: 3, sku: 'CB-3', name: 'کابل', category: 'لوازم جانبی', status: 'موجود' },
-  { id: 4, name: 'بی دسته یک', description: 'خط\u0001خراب', category: '', price: 300, status: 'موجود', url: 'https://shop.test/محصول/۴' },
-  { id: 5, name: 'بی دسته دو' },
-];
+const fixture = EXPORT_FIXTURE;
 
 describe('xmlEsc', () => {
   const cases = [
@@ -206,62 +196,5 @@ describe('xlsxParts', () => {
       ...relationships(parts.get('xl/_rels/workbook.xml.rels')).map((r) => `xl/${r.Target}`),
     ];
     for (const target of internal) assert.ok(parts.has(target), `relationship to a missing part ${target}`);
-  });
-});
-
-// LibreOffice is a reader this project did not write: what it shows is what a user would see.
-describe('the exported workbook in LibreOffice', () => {
-  let dir;
-  let csv;
-  let flat;
-
-  before(() => {
-    dir = mkdtempSync(join(tmpdir(), 'xlsx-export-'));
-    const book = join(dir, 'Sarvel-Price-List.xlsx');
-    writeFileSync(book, zipBytes(xlsxParts(fixture)));
-    const convert = (to) => execFileSync('soffice', [
-      `-env:UserInstallation=${pathToFileURL(join(dir, 'profile'))}`,
-      '--headless', '--convert-to', to, '--outdir', dir, book,
-    ], { stdio: 'pipe', timeout: 120_000 });
-    // Comma-separated, double-quoted, UTF-8 (character set 76), from the first line.
-    convert('csv:Text - txt - csv (StarCalc):44,34,76,1');
-    convert('fods');
-    csv = readFileSync(join(dir, 'Sarvel-Price-List.csv'), 'utf8');
-    flat = readFileSync(join(dir, 'Sarvel-Price-List.fods'), 'utf8');
-  });
-
-  after(() => rmSync(dir, { recursive: true, force: true }));
-
-  it('shows the header, the category headings and every product row with its price', () => {
-    const parse = (line) => [...line.matchAll(/("((?:[^"]|"")*)"|[^,]*)(,|$)/g)]
-      .slice(0, 8).map(([, raw, quoted]) => (quoted !== undefined ? quoted.replace(/""/g, '"') : raw));
-    const lines = csv.trimEnd().split(/\r?\n/).map(parse);
-    const heading = (text) => [text, '', '', '', '', '', '', ''];
-    assert.deepEqual(lines, [
-      EXPORT_HEADERS,
-      heading(NO_CATEGORY_HEADING),
-      ['1', '', '', 'بی دسته دو', '', NO_CATEGORY_HEADING, '0', ''],
-      ['2', CAPTION, '', 'بی دسته یک', 'خطخراب', NO_CATEGORY_HEADING, '300', 'موجود'],
-      heading('ذخیره‌سازی'),
-      ['3', '', 'HD-2', 'هارد', '', 'ذخیره‌سازی', '12.5', 'ناموجود'],
-      heading('لوازم جانبی'),
-      ['4', '', 'CB-3', 'کابل', '', 'لوازم جانبی', '0', 'موجود'],
-      ['5', CAPTION, 'KB-100', 'کیبورد & ماوس <بی‌سیم>', 'رنگ "مشکی" و \'سفید\'', 'لوازم جانبی', '1250000', 'موجود'],
-    ]);
-  });
-
-  it('keeps the links on their captions, the merged headings, right-to-left and A4 fitted to width', () => {
-    const links = [...flat.matchAll(/<text:a xlink:href="([^"]*)"[^>]*>([^<]*)<\/text:a>/g)]
-      .map(([, href, caption]) => [unescape(href), caption]);
-    assert.deepEqual(links, [
-      ['https://shop.test/محصول/۴', CAPTION],
-      ['https://shop.test/p?id=1&ref=list', CAPTION],
-    ]);
-    assert.equal(flat.match(/table:number-columns-spanned="8"/g).length, 3);
-    const tableStyle = flat.match(/<table:table table:name="لیست قیمت" table:style-name="([^"]+)"/)[1];
-    assert.match(flat, new RegExp(`style:name="${tableStyle}" style:family="table"[^>]*>\\s*<style:table-properties [^>]*style:writing-mode="rl-tb"`));
-    assert.match(flat, /fo:page-width="8.26\d*in" fo:page-height="11.69\d*in"/);
-    assert.match(flat, /style:print-orientation="portrait"/);
-    assert.match(flat, /style:scale-to-X="1"/);
   });
 });

@@ -1,6 +1,6 @@
 // The whole import in Node, from a workbook's bytes to the merged list and both reports, on
 // workbooks that this project did not write and on its own export.
-import { before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readSheet } from '../../../page/exchange/xlsx-read.js';
 import { mapColumns } from '../../../page/exchange/xlsx-columns.js';
@@ -10,7 +10,7 @@ import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
 import { parseXml } from '../fixtures/xml.mjs';
 import {
-  libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED,
+  exceljsWorkbook, EXCELJS_EXPECTED,
   HANDMADE, HANDMADE_PRODUCTS, zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip,
 } from '../fixtures/workbooks.mjs';
 
@@ -39,15 +39,8 @@ async function importTwice(bytes, expected) {
   assert.deepEqual(second.products, clearPriceMarks(first.products));
 }
 
+// LibreOffice's workbooks are imported in the browser tests (tests/page/e2e/xlsx-import.test.mjs).
 describe('workbooks of other writers, imported and imported again', () => {
-  let libre;
-  before(async () => { libre = await libreOfficeWorkbooks(); });
-
-  it('LibreOffice: a title block, headers in row 5 with joiners, Persian digits in SKUs', () =>
-    importTwice(libre.titled, LIBREOFFICE_EXPECTED.titled));
-
-  it('LibreOffice: the older layout without headers', () => importTwice(libre.legacy, LIBREOFFICE_EXPECTED.legacy));
-
   it('exceljs: a merged title, headers in row 5 with joiners, a rich-text name, a boolean status', async () =>
     importTwice(await exceljsWorkbook(), EXCELJS_EXPECTED));
 
@@ -58,18 +51,8 @@ describe('workbooks of other writers, imported and imported again', () => {
 });
 
 describe('the exported workbook imported back', () => {
-  let libre;
-  before(async () => { libre = await libreOfficeWorkbooks(); });
-
   it('changes no imported field and adds nothing', async () => {
     const { products, summary, changes } = await importInto(EXPORTED_PRODUCTS, exportedWorkbook());
-    assert.deepEqual(summary, { added: 0, updated: EXPORTED_PRODUCTS.length, skipped: 0 });
-    assert.deepEqual(changes, NO_CHANGES);
-    assert.deepEqual(products, afterRoundTrip(EXPORTED_PRODUCTS));
-  });
-
-  it('changes nothing either after LibreOffice saved it again', async () => {
-    const { products, summary, changes } = await importInto(EXPORTED_PRODUCTS, libre.resavedExport);
     assert.deepEqual(summary, { added: 0, updated: EXPORTED_PRODUCTS.length, skipped: 0 });
     assert.deepEqual(changes, NO_CHANGES);
     assert.deepEqual(products, afterRoundTrip(EXPORTED_PRODUCTS));

@@ -99,32 +99,30 @@ describe('mergeRows', () => {
     });
   }
 
-  it('matches by SKU first, across case, spacing and joiners, and renames the product', () => {
-    const before = [{ id: 1, name: 'ماوس', sku: 'X' }, { id: 2, name: 'کیبورد', sku: 'KB 1' }];
-    const out = merge(before, ['نام', 'کد'], ['ماوس', 'kb\u200C1']);
-    assert.deepEqual(out.products.map((p) => [p.id, p.name, p.sku]), [[1, 'ماوس', 'X'], [2, 'ماوس', 'kb\u200C1']]);
-  });
-
-  it('takes the first of several products with the same SKU', () => {
-    const before = [{ id: 1, name: 'a', sku: 'S' }, { id: 2, name: 'b', sku: 's' }];
-    const out = merge(before, ['نام', 'کد', 'قیمت'], ['c', 'S', '5']);
-    assert.deepEqual(out.products.map((p) => p.name), ['c', 'b']);
-  });
-
-  it('keeps the stored SKU when the SKU cell is empty', () => {
-    const out = merge([{ id: 1, name: 'کیبورد', sku: 'K1' }], ['نام', 'کد', 'قیمت'], ['کیبورد', '', '5'], ['ماوس', '  ', '6']);
-    assert.deepEqual(out.products.map((p) => p.sku), ['K1', '']);
-  });
-
-  it('follows names and SKUs that earlier rows of the file changed', () => {
-    const out = merge([{ id: 1, name: 'قدیم', sku: 'K1' }], ['نام', 'کد', 'قیمت'], ['جدید', 'K1', '1'], ['جدید', '', '2'], ['قدیم', '', '3']);
-    assert.deepEqual(out.products.map((p) => [p.id, p.name, p.price]), [[1, 'جدید', 2], [2, 'قدیم', 3]]);
-  });
-
-  it('does not match a SKU or name cell of joiners alone to a product without one', () => {
-    const out = merge([{ id: 1, name: 'بی کد' }], ['نام', 'کد'], ['\u200F', 'x'], ['کیبورد', '\u200C']);
-    assert.deepEqual(out.products.map((p) => [p.id, p.name, p.sku]), [[1, 'بی کد', undefined], [2, '\u200F', 'x'], [3, 'کیبورد', '\u200C']]);
-  });
+  const matching = [
+    // [rule, products before, headers, rows, [id, name, SKU, price] of each product after]
+    ['matches by SKU first, across case, spacing and joiners, and renames the product',
+      [{ id: 1, name: 'ماوس', sku: 'X' }, { id: 2, name: 'کیبورد', sku: 'KB 1' }], ['نام', 'کد'], [['ماوس', 'kb\u200C1']],
+      [[1, 'ماوس', 'X', undefined], [2, 'ماوس', 'kb\u200C1', undefined]]],
+    ['takes the first of several products with the same SKU',
+      [{ id: 1, name: 'a', sku: 'S' }, { id: 2, name: 'b', sku: 's' }], ['نام', 'کد', 'قیمت'], [['c', 'S', '5']],
+      [[1, 'c', 'S', 5], [2, 'b', 's', undefined]]],
+    ['keeps the stored SKU when the SKU cell is empty',
+      [{ id: 1, name: 'کیبورد', sku: 'K1' }], ['نام', 'کد', 'قیمت'], [['کیبورد', '', '5'], ['ماوس', '  ', '6']],
+      [[1, 'کیبورد', 'K1', 5], [2, 'ماوس', '', 6]]],
+    ['follows names and SKUs that earlier rows of the file changed',
+      [{ id: 1, name: 'قدیم', sku: 'K1' }], ['نام', 'کد', 'قیمت'], [['جدید', 'K1', '1'], ['جدید', '', '2'], ['قدیم', '', '3']],
+      [[1, 'جدید', 'K1', 2], [2, 'قدیم', '', 3]]],
+    ['does not match a SKU or name cell of joiners alone to a product without one',
+      [{ id: 1, name: 'بی کد' }], ['نام', 'کد'], [['\u200F', 'x'], ['کیبورد', '\u200C']],
+      [[1, 'بی کد', undefined, undefined], [2, '\u200F', 'x', undefined], [3, 'کیبورد', '\u200C', undefined]]],
+  ];
+  for (const [rule, before, headers, rows, want] of matching) {
+    it(rule, () => {
+      const out = merge(before, headers, ...rows);
+      assert.deepEqual(out.products.map((p) => [p.id, p.name, p.sku, p.price]), want);
+    });
+  }
 
   const fieldCases = [
     ['an empty description cell empties the description', ['نام', 'توضیحات'], ['a', ''], { description: 'old' }, { description: '' }],
