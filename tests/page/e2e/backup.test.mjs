@@ -4,7 +4,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { appForTests } from './harness.mjs';
+import { appForTests, nextDialogs } from './harness.mjs';
 import { openPriceBook, CATEGORIES_KEY, SETTINGS_KEY } from './pricebook-helpers.mjs';
 
 const AD_TEXT_KEY = 'sarvel_price_manager_ad_text_v1';
@@ -57,32 +57,6 @@ function dataSet(page) {
     count: document.getElementById('count').textContent,
     filter: [...document.getElementById('cat').options].map((o) => o.value),
   }), [CATEGORIES_KEY, SETTINGS_KEY, AD_TEXT_KEY]);
-}
-
-// Only a page that never shows the awaited dialogs ever reaches it.
-const DIALOGS_WITHIN_MS = 20000;
-
-/**
- * Resolves with the messages of the dialogs shown until `count` of them have been, once the page
- * has finished the step that the last one ended; rejects when they have not all come within
- * DIALOGS_WITHIN_MS.
- */
-function nextDialogs(s, count) {
-  const seen = s.dialogs.length;
-  return new Promise((resolve, reject) => {
-    const timer = setTimeout(() => {
-      s.page.off('dialog', onDialog);
-      reject(new Error(`${s.dialogs.length - seen} of ${count} dialogs came: ${JSON.stringify(s.dialogs.slice(seen))}`));
-    }, DIALOGS_WITHIN_MS);
-    function onDialog() {
-      if (s.dialogs.length - seen < count) return;
-      s.page.off('dialog', onDialog);
-      clearTimeout(timer);
-      // The harness answered the dialog first; the page runs this only after the step it ended.
-      resolve(s.page.evaluate(() => 0).then(() => s.dialogs.slice(seen).map((d) => d.message)));
-    }
-    s.page.on('dialog', onDialog);
-  });
 }
 
 /** Answers the next confirm dialogs in order (true accepts), then accepts again. */

@@ -132,6 +132,37 @@ export async function openPage(browser, url, { beforeLoad, ...contextOptions } =
   return session;
 }
 
+// Only a page that never shows the awaited dialogs ever reaches it.
+const DIALOGS_WITHIN_MS = 20000;
+
+/**
+ * Resolves with the messages of the dialogs that `session` shows from now on, once `count` of them
+ * have been and the page has finished the step that the last one ended; rejects when they have not
+ * all come within DIALOGS_WITHIN_MS.
+ * @param {Awaited<ReturnType<typeof openPage>>} session
+ * @param {number} count
+ * @returns {Promise<string[]>}
+ */
+export function nextDialogs(session, count) {
+  const { page, dialogs } = session;
+  const seen = dialogs.length;
+  return new Promise((resolve, reject) => {
+    const timer = setTimeout(() => {
+      page.off('dialog', onDialog);
+      reject(new Error(`${dialogs.length - seen} of ${count} dialogs came: ${JSON.stringify(dialogs.slice(seen))}`));
+    }, DIALOGS_WITHIN_MS);
+    function onDialog() {
+      if (dialogs.length - seen < count) return;
+      page.off('dialog', onDialog);
+      clearTimeout(timer);
+      // openPage's own listener answered the dialog first; the page runs this evaluation only
+      // once it has finished the step that the dialog ended.
+      resolve(page.evaluate(() => 0).then(() => dialogs.slice(seen).map((d) => d.message)));
+    }
+    page.on('dialog', onDialog);
+  });
+}
+
 /**
  * A `beforeLoad` for `openPage` that puts these local-storage items in place before the page
  * first starts, as an earlier session of the page would have left them; reloads keep what the

@@ -2,7 +2,7 @@
 // file input, the products in the store, the summary and the change report.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
+import { launchBrowser, nextDialogs, openPage, startApp } from './harness.mjs';
 import {
   libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED, HANDMADE, HANDMADE_PRODUCTS, BROKEN,
   zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE,
@@ -43,19 +43,11 @@ async function pageWith(products = []) {
  * alerts, once the last of them is shown.
  */
 async function importFile(s, bytes, count, name = 'price-list.xlsx') {
-  const seen = s.dialogs.length;
-  const shown = new Promise((resolve) => {
-    const onDialog = () => {
-      if (s.dialogs.length - seen < count) return;
-      s.page.off('dialog', onDialog);
-      resolve();
-    };
-    s.page.on('dialog', onDialog);
-  });
+  const shown = nextDialogs(s, count);
   await s.page.setInputFiles('#excelInput', { name, mimeType: XLSX_TYPE, buffer: Buffer.from(bytes) });
-  await shown;
+  const messages = await shown;
   assert.equal(await s.page.$eval('#excelInput', (input) => `${input.files.length}:${input.value}`), '0:', 'the file input is emptied');
-  return s.dialogs.slice(seen).map((d) => d.message);
+  return messages;
 }
 
 /** The stored products, each change time checked for its form and then left out. */
