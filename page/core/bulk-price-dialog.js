@@ -105,6 +105,7 @@ function showPreview() {
     : `${displayMoney(old)} <span class="bulk-arrow">←</span> <b>${displayMoney(next)}</b>`);
   const rows = plan.changes.map(({ product, prices }) => `<tr><td class="name">${esc(product.name)}</td>`
     + fields.map((key) => `<td>${cell(product[key], prices[key])}</td>`).join('') + '</tr>').join('');
+  $('bulkPreview').style.setProperty('--prices', String(fields.length));
   $('bulkPreview').innerHTML = `<thead><tr><th class="name">کالا</th>${head}</tr></thead><tbody>${rows}</tbody>`;
 }
 
