@@ -1,7 +1,7 @@
 // How long the bulk price change takes on 5,000 shown products, in Chromium against the real
 // executable: the preview (every product's new price and the table of changes drawn, to the next
-// painted frame) and the apply (one store transaction, the list redrawn, until the closing
-// message). The change is 12.5 % more, rounded up to 1,000 tomans, on the selling and site prices.
+// painted frame) and the apply: until its store transaction is complete (the plan, the undo record
+// and the write), and until the list is redrawn and the closing message shown. The change is 12.5 % more, rounded up to 1,000 tomans, on the selling and site prices.
 // Prints one line. Usage: SARVEL_EXE=build/sarvel-price-manager node bench/bulk-price.mjs
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 
@@ -36,13 +36,22 @@ function oneRound() {
     $('bulkValue').dispatchEvent(new Event('input', { bubbles: true }));
     await painted();
     const preview = performance.now() - start;
+    // The end of the write, seen from outside the page's code: the completion of its transaction.
+    let written;
+    const open = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function transaction(...args) {
+      const tx = open.apply(this, args);
+      if (tx.mode === 'readwrite') tx.addEventListener('complete', () => { written = performance.now(); });
+      return tx;
+    };
     const applied = performance.now();
     await new Promise((resolve) => {
       window.alert = resolve;
       $('bulkApply').click();
     });
     await painted();
-    return { preview, apply: performance.now() - applied, rows: $('bulkPreview').rows.length - 1 };
+    IDBDatabase.prototype.transaction = open;
+    return { preview, write: written - applied, apply: performance.now() - applied, rows: $('bulkPreview').rows.length - 1 };
   })();
 }
 
@@ -62,7 +71,7 @@ try {
   }
   const median = (key) => times.map((t) => t[key]).sort((a, b) => a - b)[Math.floor(ROUNDS / 2)].toFixed(0);
   console.log(`bulk-price: ${COUNT} products, ${times[0].rows} changed rows: preview ${median('preview')} ms, `
-    + `apply with store write and redraw ${median('apply')} ms (median of ${ROUNDS})`);
+    + `apply to the store write's end ${median('write')} ms, to the list redrawn ${median('apply')} ms (median of ${ROUNDS})`);
   await session.close();
 } finally {
   await browser.close();
