@@ -12,6 +12,7 @@ import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './e
 import { wireListControls } from './core/list.js';
 import { wireInlineEditors } from './core/inline.js';
 import { wireTabs } from './core/tabs.js';
+import { wireBulkPrice } from './core/bulk-price-dialog.js';
 import { openCategoryModal, closeCategoryModal, addCategory, wireCategoryDialog } from './core/category-dialog.js';
 import { openProductModal, closeModal, saveEdit, wireEditor } from './core/editor.js';
 import { loadSettings, saveSettingsLocal } from './core/settings.js';
@@ -74,6 +75,7 @@ function start() {
   // The closing advertisement text, and the categories dialog.
   wireAdText();
   wireCategoryDialog();
+  wireBulkPrice();
   // Shop settings read over their defaults and written back (applies the shop colour), and their
   // dialog.
   loadSettings();

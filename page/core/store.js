@@ -111,6 +111,17 @@ export function saveOne(record) {
 }
 
 /**
+ * Adds or replaces every record of the list in one transaction: all of them are stored or none.
+ * @param {import('./state.js').Product[]} records
+ * @returns {Promise<void>} rejects with the transaction's error; the store then stays as it was
+ */
+export function saveSome(records) {
+  return counted(() => inTransaction('readwrite', (store) => {
+    for (const record of records) store.put(record);
+  }));
+}
+
+/**
  * Deletes the record with this id (nothing happens when there is none).
  * @param {number} id
  * @returns {Promise<void>}

@@ -10,6 +10,7 @@ import { adText, setAdText } from '../core/ad-text.js';
 import { updateCurrencyUI } from '../core/currency-ui.js';
 import { messageOf } from '../core/errors.js';
 import { offerDownload } from '../core/download.js';
+import { keepBulkUndo } from '../core/bulk-undo.js';
 import {
   backupRecord, backupText, backupFileName, readBackup, restoredProducts, restoredCategories,
   restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
@@ -90,8 +91,9 @@ export async function importBackup(event) {
 }
 
 /**
- * Erases products, the saved category list, the shop settings and the ad text after two
- * confirmations. The store is emptied first; when it refuses, nothing is changed.
+ * Erases products, the undo of the last bulk price change, the saved category list, the shop
+ * settings and the ad text after two confirmations. The store is emptied first; when it refuses,
+ * nothing is changed.
  * @returns {Promise<void>}
  */
 export async function clearAllData() {
@@ -103,6 +105,7 @@ export async function clearAllData() {
     return;
   }
   state.products = [];
+  keepBulkUndo(null);
   saveCategories([]);
   replaceSettings({ ...DEFAULT_SETTINGS });
   saveSettingsLocal();

@@ -5,7 +5,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { appForTests, nextDialogs } from './harness.mjs';
-import { openPriceBook, CATEGORIES_KEY, SETTINGS_KEY } from './pricebook-helpers.mjs';
+import { openPriceBook, refuseStoreWrites, storedRecords, CATEGORIES_KEY, SETTINGS_KEY } from './pricebook-helpers.mjs';
 
 const AD_TEXT_KEY = 'sarvel_price_manager_ad_text_v1';
 const DEFAULTS = {
@@ -82,27 +82,6 @@ async function reset(s) {
   const shown = nextDialogs(s, 3);
   await s.page.click('button:text-is("پاک کردن کلیه اطلاعات")');
   return shown;
-}
-
-/** Makes every later open of the product database at version 1 fail, as a refusing store does. */
-function refuseStoreWrites(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('sarvel_price_manager_v150', 2);
-    open.onsuccess = () => { open.result.close(); resolve(); };
-    open.onerror = () => reject(open.error);
-  }));
-}
-
-/** The store's records, read without the page's own (version 1) operations. */
-function storedRecords(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('sarvel_price_manager_v150');
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const get = open.result.transaction('products').objectStore('products').getAll();
-      get.onsuccess = () => { open.result.close(); resolve(get.result); };
-    };
-  }));
 }
 
 /**

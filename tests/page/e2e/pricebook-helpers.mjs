@@ -51,6 +51,36 @@ export function listText(page) {
   }));
 }
 
+/**
+ * Makes every later open of the product database at version 1 fail, as a refusing store does:
+ * the database is upgraded under the page.
+ * @param {import('playwright-core').Page} page
+ */
+export function refuseStoreWrites(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('sarvel_price_manager_v150', 2);
+    open.onsuccess = () => { open.result.close(); resolve(); };
+    open.onerror = () => reject(open.error);
+  }));
+}
+
+/**
+ * The product store's records, read without the page's own (version 1) operations, so also
+ * after the database was upgraded under the page.
+ * @param {import('playwright-core').Page} page
+ * @returns {Promise<object[]>}
+ */
+export function storedRecords(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open('sarvel_price_manager_v150');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('products').objectStore('products').getAll();
+      get.onsuccess = () => { open.result.close(); resolve(get.result); };
+    };
+  }));
+}
+
 /** The five counters, in order. */
 export function counters(page) {
   return page.$$eval('.stats b', (values) => values.slice(0, 4).map((b) => b.textContent));

@@ -41,6 +41,7 @@ const TOOLBAR = [
   'button "خروجی Excel" → exportXlsx()',
   'button "کاتالوگ HTML" → exportInteractiveHtml()',
   'button.secondary "چاپ / PDF" → preparePrint()',
+  'button#bulkPriceOpen.light "تغییر گروهی قیمت"',
 ];
 
 const SUBTOOLBAR = [
@@ -51,6 +52,7 @@ const SUBTOOLBAR = [
   'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet onchange=importExcel(event)]',
   'button.light "قالب ورود Excel" → downloadExcelTemplate()',
   'button.light "ساخت بسته خروجی" → exportAllPackage()',
+  'button#bulkPriceUndo.light "بازگرداندن آخرین تغییر گروهی"',
   'label.toggle "خروجی فقط کالاهای موجود" [input#onlyAvailableOutput type=checkbox]',
   'span.hint "کاتالوگ HTML جستوجو و لینک فعال دارد؛ PDF از مسیر چاپ Chrome ساخته میشود."',
 ];
@@ -65,7 +67,7 @@ const COUNTERS = [
 
 const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت', 'وضعیت', 'عملیات'];
 
-const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal'];
+const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal', 'bulkPriceModal'];
 
 describe('the served markup, before any script runs', () => {
   it('has the title, header, both toolbars, counters, table and hidden dialogs', async () => {
