@@ -16,8 +16,9 @@ const MAX_32 = 0xffffffff;
 const utf8 = new TextEncoder();
 
 // One step of the bitwise CRC for every byte value, so the sum takes one look-up per byte
-// instead of eight shifts: a workbook of thousands of products is megabytes of text.
-const CRC_TABLE = Uint32Array.from({ length: 256 }, (_, n) => {
+// instead of eight shifts: a workbook of thousands of products is megabytes of text. Signed
+// entries keep the loop in small integers, which the JavaScript engine runs several times faster.
+const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
   let c = n;
   for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
   return c;
