@@ -1,8 +1,9 @@
 // How long a search keystroke takes until the list is redrawn and painted, in Chromium against
 // the real executable: 5,000 products without pictures, and 1,000 products with pictures of
 // about 30 KB each. The user types a query letter by letter, which narrows the list to about a
-// tenth, then erases it letter by letter until every product is back.
-// Prints one line. Usage: SARVEL_EXE=build/sarvel-price-manager node bench/list-search.mjs
+// tenth, then erases it letter by letter until every product is back. The yardstick, from the same
+// run: setting the body's markup again to the rows each keystroke drew. Prints one line.
+// Usage: SARVEL_EXE=build/sarvel-price-manager node bench/list-search.mjs
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 
 const QUERY = 'مدل 1';
@@ -71,8 +72,22 @@ async function timeKeystrokes(page) {
         times.push(performance.now() - start);
       }
     }
+    // The yardstick: the same rows put in again as markup, for each text once.
+    const again = [];
+    for (const text of texts) {
+      box.value = text;
+      box.dispatchEvent(new Event('input', { bubbles: true }));
+      await painted();
+      const body = document.getElementById('tbody');
+      const html = body.innerHTML;
+      const start = performance.now();
+      body.innerHTML = html;
+      await painted();
+      again.push(performance.now() - start);
+    }
+    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
     times.sort((a, b) => a - b);
-    return { median: times[Math.floor(times.length / 2)], slowest: times[times.length - 1], count: times.length };
+    return { median: median(times), slowest: times[times.length - 1], count: times.length, markup: median(again) };
   }, { query: QUERY, rounds: ROUNDS });
 }
 
@@ -92,7 +107,8 @@ try {
   const pictures = await page.evaluate(makePictures, 1000);
   const kb = pictures.reduce((sum, p) => sum + p.length, 0) / pictures.length / 1024;
   const pictured = await measure(page, products(1000, pictures));
-  const ms = (t) => `median ${t.median.toFixed(0)} ms, slowest ${t.slowest.toFixed(0)} ms`;
+  const ms = (t) => `median ${t.median.toFixed(0)} ms, slowest ${t.slowest.toFixed(0)} ms `
+    + `(yardstick, the same rows' markup set again: median ${t.markup.toFixed(0)} ms)`;
   console.log(`list-search: keystroke to painted list, 5000 products without pictures ${ms(plain)}; `
     + `1000 products with ${kb.toFixed(0)} KB pictures ${ms(pictured)} (${plain.count} keystrokes each)`);
   await session.close();

@@ -1,6 +1,8 @@
 // Workbook reading and writing in Chromium, side by side with SheetJS in the same page:
 // reading a 5,000-row workbook from its bytes to the cell grid, and writing 5,000 products to
-// workbook bytes. Prints one line: the median times and our time as a share of SheetJS's.
+// workbook bytes; then the page's whole import of that workbook, from the file chosen to the
+// summary, against SheetJS's read. Prints one line: the median times and our time as a share of
+// SheetJS's.
 // Usage: SARVEL_EXE=build/sarvel-price-manager node bench/xlsx.mjs
 import { build } from 'esbuild';
 import { fileURLToPath } from 'node:url';
@@ -10,6 +12,7 @@ import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs
 const ROWS = 5000;
 const WARM_UP = 3;
 const ROUNDS = 15;
+const IMPORTS = 3;
 const root = fileURLToPath(new URL('..', import.meta.url));
 
 const categories = ['موبایل', 'لوازم جانبی', 'ذخیره‌سازی', 'صوتی', 'لپ تاپ'];
@@ -87,14 +90,33 @@ async function measure({ base64, list, warmUp, rounds }) {
   return Object.fromEntries(Object.entries(times).map(([k, v]) => [k, { ours: median(v.ours), sheetjs: median(v.sheetjs) }]));
 }
 
+/** The whole import through the page's file input, from choosing the file to the summary alert. */
+async function importMs(s, file) {
+  const times = [];
+  for (let r = 0; r < IMPORTS; r++) {
+    await s.page.evaluate(() => saveAll([]));
+    await s.page.reload();
+    await s.page.waitForSelector('#tbody tr');
+    const summary = new Promise((resolve) => s.page.once('dialog', resolve));
+    const start = performance.now();
+    await s.page.setInputFiles('#excelInput', { name: 'list.xlsx', mimeType: 'application/octet-stream', buffer: file });
+    await summary;
+    times.push(performance.now() - start);
+  }
+  return times.sort((a, b) => a - b)[Math.floor(IMPORTS / 2)];
+}
+
 const [app, browser, base64, bundle] = await Promise.all([startApp(), launchBrowser(), workbookToRead(), ourBundle()]);
 try {
   const s = await openPage(browser, app.url);
   await s.page.addScriptTag({ path: fileURLToPath(new URL('../node_modules/xlsx/dist/xlsx.full.min.js', import.meta.url)) });
   await s.page.addScriptTag({ content: bundle });
   const t = await s.page.evaluate(measure, { base64, list: products, warmUp: WARM_UP, rounds: ROUNDS });
+  const imported = await importMs(s, Buffer.from(base64, 'base64'));
   const line = (what, { ours, sheetjs }) => `${what} ours ${ours.toFixed(1)} ms, SheetJS ${sheetjs.toFixed(1)} ms (ratio ${(ours / sheetjs).toFixed(2)})`;
-  console.log(`xlsx, ${ROWS} rows in Chromium: ${line('read', t.read)}; ${line('write', t.write)}`);
+  console.log(`xlsx, ${ROWS} rows in Chromium: ${line('read', t.read)}; ${line('write', t.write)}; `
+    + `"ورود از Excel" into an empty list, file chosen to the summary ${imported.toFixed(0)} ms `
+    + `(ratio to SheetJS read ${(imported / t.read.sheetjs).toFixed(2)})`);
   await s.close();
 } finally {
   await browser.close();

@@ -42,6 +42,25 @@ function renumber(row, number) {
   if (cell.textContent !== text) cell.textContent = text;
 }
 
+/** Pictures waiting for their row to come into view, with the data URL they are to show. */
+const waitingPictures = new WeakMap();
+let pictureWatch = null;
+
+/** Gives the row's picture its source when the row first comes near the view of the list's box. */
+function showPictureInView(row, product, box) {
+  const img = row.querySelector('img.thumb');
+  if (!img) return;
+  pictureWatch ??= new IntersectionObserver((seen) => {
+    for (const { target, isIntersecting } of seen) {
+      if (!isIntersecting) continue;
+      target.src = waitingPictures.get(target);
+      pictureWatch.unobserve(target);
+    }
+  }, { root: box, rootMargin: '300px 0px' });
+  waitingPictures.set(img, product.imageData);
+  pictureWatch.observe(img);
+}
+
 /** Parses rows of markup in one go. @param {string[]} markup @returns {Element[]} */
 function parseRows(markup) {
   const template = document.createElement('template');
@@ -54,9 +73,10 @@ function parseRows(markup) {
  * @param {import('./rows.js').ListEntry[]} entries
  * @param {(rials: *) => string} money how an amount is shown
  * @param {number} unit identifies the unit `money` shows, so a change of unit redraws every row
+ * @param {Element} box the element that scrolls the list
  * @returns {Element[]}
  */
-function rowsFor(entries, money, unit) {
+function rowsFor(entries, money, unit, box) {
   const earlierHeadings = headingRows;
   headingRows = new Map();
   const rows = new Array(entries.length);
@@ -85,7 +105,9 @@ function rowsFor(entries, money, unit) {
     const i = missing[k];
     rows[i] = row;
     const { product } = entries[i];
-    if (product) productRows.set(product, { fields: rowFields(product), unit, row });
+    if (!product) return;
+    productRows.set(product, { fields: rowFields(product), unit, row });
+    showPictureInView(row, product, box);
   });
   for (const [i, html] of headingMarkup) {
     if (!headingRows.has(html)) headingRows.set(html, []);
@@ -128,5 +150,6 @@ export function drawBody(tbody, entries, money, unit) {
   watchEdits(tbody);
   discardEdits();
   if (tbody.contains(document.activeElement)) document.activeElement.blur();
-  place(tbody, entries.length ? rowsFor(entries, money, unit) : parseRows([EMPTY_ROW]));
+  const box = tbody.closest('.tablebox');
+  place(tbody, entries.length ? rowsFor(entries, money, unit, box) : parseRows([EMPTY_ROW]));
 }

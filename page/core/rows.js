@@ -46,9 +46,12 @@ export function headingRow(heading, total) {
     + `<span class="cat-count">(${fmt(total)} کالا)</span></td></tr>`;
 }
 
+// The picture's data stays out of the markup: parsing and decoding every picture of a long list
+// before the first drawing is what kept it blank. The list gives the picture its source once the
+// row comes into view.
 function picture(p) {
   const inner = p.imageData
-    ? `<img class="thumb" src="${esc(p.imageData)}" alt="${esc(p.name)}">`
+    ? `<img class="thumb" alt="${esc(p.name)}">`
     : '<div class="placeholder">بدون عکس</div>';
   return linkWrap(p, inner);
 }

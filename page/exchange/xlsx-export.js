@@ -48,6 +48,7 @@ const LETTERS = 'ABCDEFGH';
 // Characters that XML 1.0 forbids outright (C0 controls but tab, LF and CR; U+FFFE, U+FFFF):
 // one of them makes the whole part unreadable, so they are dropped rather than written.
 const NOT_XML = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g;
+const NEEDS_ESCAPE = /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF&<>"']/;
 const XML_ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&apos;' };
 
 /**
@@ -57,7 +58,10 @@ const XML_ENTITIES = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'
  * @returns {string}
  */
 export function xmlEsc(s) {
-  return String(s ?? '').replace(NOT_XML, '').replace(/[&<>"']/g, (ch) => XML_ENTITIES[ch]);
+  const t = String(s ?? '');
+  // Most cells need nothing done; testing first spares building two new strings per cell.
+  if (!NEEDS_ESCAPE.test(t)) return t;
+  return t.replace(NOT_XML, '').replace(/[&<>"']/g, (ch) => XML_ENTITIES[ch]);
 }
 
 /**

@@ -109,6 +109,19 @@ function exportedMatch(withSku, withName, name, claimed) {
 }
 
 /**
+ * Whether a row may take by name a product that its SKU did not find. A row with a SKU of its own
+ * never takes a product that an earlier row of the file made, or gave a SKU (a SKU other than the
+ * row's, or the SKU look-up would have found it): two models that share a name in a supplier's
+ * list (one model in two colours) stay two products.
+ * @param {object} p a product under the row's name
+ * @param {string} sku the row's SKU
+ * @param {Set<object>} madeOrCoded products that earlier rows made or gave a SKU
+ */
+function takesByName(p, sku, madeOrCoded) {
+  return !sku || !madeOrCoded.has(p);
+}
+
+/**
  * Writes one row's fields onto its product.
  * @param {import('../core/state.js').Product} p
  * @param {{ name: string, sku: string, row: string[], link: string }} values the row's name and SKU
@@ -136,9 +149,9 @@ function fill(p, { name, sku, row, link }, map) {
 /**
  * Merges the sheet's data rows into a copy of the product list. A row without a name is
  * skipped; otherwise it updates the first product whose SKU matches the row's (compared through
- * {@link normHeader}), failing that the first whose name matches, failing that a new product
- * appended with the next id. So a product named twice in one file is made by the first row
- * and updated by the second. Fields without a column, and empty price or link cells, keep the
+ * {@link normHeader}), failing that the first whose name matches and that the row may take by
+ * name ({@link takesByName}), failing that a new product appended with the next id. So a
+ * product named twice in one file is made by the first row and updated by the second. Fields without a column, and empty price or link cells, keep the
  * product's values; an empty SKU cell never erases a stored SKU. The exported workbook is
  * matched row by product ({@link exportedMatch}) and its heading rows are passed over.
  * @param {import('../core/state.js').Product[]} products not changed
@@ -159,6 +172,7 @@ export function mergeRows(products, sheet, map) {
   let id = nextId(list);
   const counts = { added: 0, updated: 0, skipped: 0 };
   const claimed = new Set();
+  const madeOrCoded = new Set();
   for (let k = map.start; k < sheet.rows.length; k++) {
     const row = sheet.rows[k];
     if (map.layout === 'exported' && isHeadingRow(row)) continue;
@@ -170,13 +184,14 @@ export function mergeRows(products, sheet, map) {
     const sku = map.sku < 0 ? '' : excelSerialToText(row[map.sku]);
     let p = map.layout === 'exported'
       ? exportedMatch(bySku.all(normHeader(sku)), byName.all(normHeader(name)), name, claimed)
-      : (sku && bySku.first(normHeader(sku))) || byName.first(normHeader(name));
+      : (sku && bySku.first(normHeader(sku))) || byName.all(normHeader(name)).find((q) => takesByName(q, sku, madeOrCoded));
     if (p) {
       bySku.remove(p);
       byName.remove(p);
       counts.updated++;
     } else {
       p = { id: id++, imageName: '', imageData: '' };
+      madeOrCoded.add(p);
       position.set(p, list.length);
       list.push(p);
       counts.added++;
@@ -184,6 +199,7 @@ export function mergeRows(products, sheet, map) {
     claimed.add(p);
     const link = map.link < 0 ? '' : excelSerialToText(map.layout === 'exported' ? sheet.links[k]?.[map.link] : row[map.link]);
     fill(p, { name, sku, row, link }, map);
+    if (sku) madeOrCoded.add(p);
     bySku.add(p);
     byName.add(p);
   }

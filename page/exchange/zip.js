@@ -15,6 +15,15 @@ const MAX_32 = 0xffffffff;
 
 const utf8 = new TextEncoder();
 
+// One step of the bitwise CRC for every byte value, so the sum takes one look-up per byte
+// instead of eight shifts: a workbook of thousands of products is megabytes of text. Signed
+// entries keep the loop in small integers, which the JavaScript engine runs several times faster.
+const CRC_TABLE = Int32Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
+  return c;
+});
+
 /**
  * The CRC-32 of the ZIP format (ISO 3309 / IEEE 802.3, reflected polynomial 0xEDB88320).
  * @param {Uint8Array} bytes
@@ -22,10 +31,7 @@ const utf8 = new TextEncoder();
  */
 export function crc32(bytes) {
   let c = 0xffffffff;
-  for (let i = 0; i < bytes.length; i++) {
-    c ^= bytes[i];
-    for (let k = 0; k < 8; k++) c = c & 1 ? (c >>> 1) ^ 0xedb88320 : c >>> 1;
-  }
+  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
   return (c ^ 0xffffffff) >>> 0;
 }
 

@@ -58,7 +58,7 @@ describe('adding a product', () => {
     assert.notEqual(await page.textContent('#updated'), '-');
 
     await page.reload();
-    await page.waitForSelector('#tbody img.thumb');
+    await page.waitForSelector('#tbody img.thumb[src]');
     assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `1|DR-100|دریل شارژی|۲${G}۵۰۰${G}۰۰۰|۲${G}۴۰۰${G}۰۰۰|موجود`]);
     assert.equal(await page.getAttribute('#tbody img.thumb', 'src'), imageData);
     assert.equal(await page.getAttribute('#tbody img.thumb', 'alt'), 'دریل شارژی');

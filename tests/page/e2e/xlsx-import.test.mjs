@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { launchBrowser, nextDialogs, openPage, startApp } from './harness.mjs';
 import {
   libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED, HANDMADE, HANDMADE_PRODUCTS, BROKEN,
-  zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE,
+  zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE, SHARED_NAME_ROWS, sharedNameWorkbook,
 } from '../fixtures/workbooks.mjs';
 import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
@@ -111,6 +111,20 @@ describe('importing the workbook that the page exports', () => {
     assert.deepEqual(three, { ...roundTrip.find((p) => p.id === 3), price: 150, previousPrice: 100, priceChangedInBatch: true, status: 'ناموجود', stock: 0 });
     await s.close();
   });
+});
+
+describe('a supplier\'s list whose models share a name', () => {
+  for (const count of [2, 5000]) {
+    it(`makes a product of each of its ${count} rows, as each row has a SKU of its own`, async () => {
+      const s = await pageWith();
+      assert.deepEqual(await importFile(s, await sharedNameWorkbook(count), 2), [summary(count, 0, 0), report(count, 0, 0)]);
+      const products = await stored(s.page);
+      assert.equal(products.length, count);
+      const pair = products.filter((p) => p.name === SHARED_NAME_ROWS[0][0]).map((p) => [p.name, p.sku, p.price]);
+      assert.deepEqual(pair, SHARED_NAME_ROWS);
+      await s.close();
+    });
+  }
 });
 
 describe('workbooks that the import refuses', () => {

@@ -39,14 +39,14 @@ describe('productRow', () => {
     assert.match(row, /^<tr><td>12<\/td>/);
   });
 
-  it('escapes every value from the record, the picture included', () => {
+  it('escapes every value from the record, and leaves the picture\'s data out of the markup', () => {
     const row = productRow({
       id: 3, sku: '<s>', name: "Sam's \"best\"", description: '</textarea><script>', url: 'a.ir/?q=<x>',
       imageData: 'data:image/jpeg;base64,AA"onerror="x', price: 1, sitePrice: 2,
     }, 1, money);
     assert.doesNotMatch(row, /<s>|<script>|<x>|"onerror=|Sam's/);
     assert.match(row, /alt="Sam&#39;s &quot;best&quot;"/);
-    assert.match(row, /src="data:image\/jpeg;base64,AA&quot;onerror=&quot;x"/);
+    assert.doesNotMatch(row, /data:image|src=/);
     assert.match(row, />\n&lt;\/textarea&gt;&lt;script&gt;<\/textarea>/);
   });
 

@@ -116,6 +116,18 @@ describe('mergeRows', () => {
     ['does not match a SKU or name cell of joiners alone to a product without one',
       [{ id: 1, name: 'بی کد' }], ['نام', 'کد'], [['\u200F', 'x'], ['کیبورد', '\u200C']],
       [[1, 'بی کد', undefined, undefined], [2, '\u200F', 'x', undefined], [3, 'کیبورد', '\u200C', undefined]]],
+    ['gives a row with a SKU its own product rather than the one an earlier row made under its name',
+      [], ['نام', 'کد'], [['ماوس 2866', 'BS-2866'], ['ماوس 2866', 'XI-2866']],
+      [[1, 'ماوس 2866', 'BS-2866', undefined], [2, 'ماوس 2866', 'XI-2866', undefined]]],
+    ['gives a row with a SKU its own product rather than a stored one an earlier row gave another SKU',
+      [{ id: 1, name: 'ماوس' }], ['نام', 'کد'], [['ماوس', 'A'], ['ماوس', 'B']],
+      [[1, 'ماوس', 'A', undefined], [2, 'ماوس', 'B', undefined]]],
+    ['lets a row without a SKU take by name the product an earlier row made',
+      [], ['نام', 'کد', 'قیمت'], [['ماوس', 'A', '1'], ['ماوس', '', '2']],
+      [[1, 'ماوس', 'A', 2]]],
+    ['lets a row with a SKU take by name a stored product that an earlier row updated without a SKU',
+      [{ id: 1, name: 'ماوس', sku: 'K1' }], ['نام', 'کد', 'قیمت'], [['ماوس', '', '1'], ['ماوس', 'K2', '2']],
+      [[1, 'ماوس', 'K2', 2]]],
   ];
   for (const [rule, before, headers, rows, want] of matching) {
     it(rule, () => {
