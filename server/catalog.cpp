@@ -1,6 +1,7 @@
 #include "catalog.h"
 
 #include "reply.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -60,12 +61,14 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
   return s;
 }
 
+namespace woo {
+
 void test(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
   auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
   if (!read) return errj(res, 502, read.error());
-  ok(res, {{"ok", true}});
+  okText(res, {{"ok", true}});
 }
 
 void all(const client& c, const httplib::Request&, httplib::Response& res) {
@@ -78,5 +81,7 @@ void all(const client& c, const httplib::Request&, httplib::Response& res) {
   reply["variation_groups_skipped"] = s->skipped;
   reply["variations"] = s->variations;
   reply["items"] = std::move(s->items);
-  ok(res, reply);
+  okText(res, reply);
 }
+
+}  // namespace woo

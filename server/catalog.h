@@ -33,6 +33,8 @@ struct scan {
 // product listing's error.
 std::expected<scan, std::string> catalog(const client& c, const conn& to);
 
+namespace woo {
+
 // "/woo/test": one product read (per_page 1, label "تست اتصال") with retries.
 // {"ok":true}; 400 with `load`'s message; 502 with the read's message.
 void test(const client& c, const httplib::Request& req, httplib::Response& res);
@@ -41,3 +43,5 @@ void test(const client& c, const httplib::Request& req, httplib::Response& res);
 // "variations"}, "total" counting the products; 400 with `load`'s message;
 // 502 with `catalog`'s message.
 void all(const client& c, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

@@ -5,8 +5,9 @@
 #include <charconv>
 #include <unordered_set>
 
+#include "ascii.h"
 #include "json.h"
-#include "reply.h"
+#include "percent.h"
 #include "unicode.h"
 
 namespace {
@@ -22,20 +23,10 @@ constexpr size_t jsonExcerpt = 220;
 // Form encoding: letters, digits and "-_.~" as they are, a space as "+", every
 // other byte as %XX.
 std::string form(std::string_view s) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += ch;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
+  std::string out = percent::encode(s, [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == ' ';
+  });
+  std::ranges::replace(out, ' ', '+');
   return out;
 }
 
@@ -47,12 +38,6 @@ std::string address(const conn& to, std::string_view path, const query& q) {
     glue = '&';
   }
   return url;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
 }
 
 struct origin {
@@ -69,7 +54,7 @@ origin originOf(std::string_view url) {
   size_t end = authority.starts_with('[') ? authority.find(']') + 1 : authority.find(':');
   std::string_view host = authority.substr(0, std::min(end, authority.size()));
   if (host.ends_with('.')) host.remove_suffix(1);
-  return {lower(url.substr(0, sep)), lower(host)};
+  return {ascii::lower(url.substr(0, sep)), ascii::lower(host)};
 }
 
 // The store's address as the user would store it: a REST address without the API's part.
@@ -196,11 +181,4 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     if (returned < perPage || (total > 0 && n >= total)) return out;
     if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
   }
-}
-
-std::optional<conn> connection(httplib::Response& res) {
-  loaded l = load();
-  if (l.error.empty()) return std::move(l.c);
-  errj(res, 400, l.error);
-  return std::nullopt;
 }

@@ -20,10 +20,6 @@
 #include "http.h"
 #include "settings.h"
 
-namespace httplib {
-struct Response;
-}
-
 // How the store routes reach the store and wait between attempts. The
 // defaults are the product's; tests put a recorder in `sleep` and never wait.
 struct client {
@@ -95,7 +91,3 @@ struct listing {
 // page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
                                           std::string_view label);
-
-// The connection settings for a store route; when they cannot be loaded,
-// answers 400 with `load`'s message and gives nothing.
-std::optional<conn> connection(httplib::Response& res);

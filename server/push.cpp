@@ -2,6 +2,7 @@
 
 #include "json.h"
 #include "reply.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -83,6 +84,8 @@ bool sendDraft(const client& c, const conn& to, const item& it) {
 
 }  // namespace
 
+namespace woo {
+
 void update(const client& c, const httplib::Request& req, httplib::Response& res) {
   auto items = readItems(req.body, true);
   if (!items) return errj(res, 400, items.error());
@@ -100,7 +103,7 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
     details.push_back(std::move(result));
   }
   const long long success = static_cast<long long>(items->size()) - failed;
-  ok(res, {{"details", std::move(details)}, {"failed", failed}, {"success", success}});
+  okText(res, {{"details", std::move(details)}, {"failed", failed}, {"success", success}});
 }
 
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
@@ -110,5 +113,7 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   if (!to) return;
   long long made = 0;
   for (const auto& it : *items) made += sendDraft(c, *to, it);
-  ok(res, {{"failed", static_cast<long long>(items->size()) - made}, {"success", made}});
+  okText(res, {{"failed", static_cast<long long>(items->size()) - made}, {"success", made}});
 }
+
+}  // namespace woo

@@ -17,6 +17,8 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
+namespace woo {
+
 // Items {"woo_id","parent_id","kind","sku","name","regular_price","sale_price",
 // "stock_status"}. Each is sent as PUT "products/<woo_id>", or
 // "products/<parent_id>/variations/<woo_id>" when "kind" is "variation" and
@@ -32,3 +34,5 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 // sent as POST "products" with "status" "draft", the prices as decimal texts
 // and "sale_price" left out when there is none. Answers {"failed","success"}.
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

@@ -1,9 +1,9 @@
 #include "settings.h"
 
-#include <cctype>
 #include <mutex>
 #include <utility>
 
+#include "ascii.h"
 #include "files.h"
 #include "json.h"
 #include "reply.h"
@@ -15,17 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
 std::string normalise(std::string_view url) {
   url = unicode::trim(url);
   while (url.ends_with('/')) url.remove_suffix(1);
-  if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) return std::string(url);
+  if (ascii::startsWith(url, "http://") || ascii::startsWith(url, "https://")) return std::string(url);
   return "https://" + std::string(url);
 }
 
@@ -113,15 +106,26 @@ std::expected<void, std::string> savePosted(conn posted) {
   return save(posted);
 }
 
+namespace woo {
+
+std::optional<conn> connection(httplib::Response& res) {
+  loaded l = load();
+  if (l.error.empty()) return std::move(l.c);
+  errj(res, 400, l.error);
+  return std::nullopt;
+}
+
 void config(const httplib::Request& req, httplib::Response& res) {
   if (req.method == "GET") {
     loaded l = load();
-    return okj(res, {{"configured", configured(l)}, {"key", l.c.key}, {"url", l.c.url}});
+    return okJson(res, {{"configured", configured(l)}, {"key", l.c.key}, {"url", l.c.url}});
   }
   auto body = json::read(req.body);
   if (!body) return errj(res, 400, body.error());
   conn posted;
   if (auto bad = fields(*body, posted); !bad.empty()) return errj(res, 400, bad);
   if (auto saved = savePosted(std::move(posted)); !saved) return errj(res, 500, saved.error());
-  okj(res, {{"ok", true}});
+  okJson(res, {{"ok", true}});
 }
+
+}  // namespace woo

@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -57,6 +58,13 @@ std::expected<void, std::string> save(const conn& c);
 // stored one (an empty or unreadable stored one stays empty).
 std::expected<void, std::string> savePosted(conn posted);
 
+// The "/woo/..." route handlers; each one answers its request whole.
+namespace woo {
+
+// The connection settings for a store route; when they cannot be loaded,
+// answers 400 with `load`'s message and gives nothing.
+std::optional<conn> connection(httplib::Response& res);
+
 // The "/woo/config" route. GET answers {"configured","key","url"} and never
 // the secret in any form; any other method reads {"url","key","secret"} from
 // the body (a missing key counts as empty) and saves them through `savePosted`,
@@ -64,3 +72,5 @@ std::expected<void, std::string> savePosted(conn posted);
 // not that object (the file untouched), 500 with the system's message when the
 // file cannot be written.
 void config(const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

@@ -29,7 +29,7 @@ httplib::Response call(const std::string& method, const std::string& body = "") 
   req.method = method;
   req.body = body;
   httplib::Response res;
-  config(req, res);
+  woo::config(req, res);
   if (res.content_provider_) {
     httplib::DataSink sink;
     sink.write = [&](const char* data, size_t length) {

@@ -173,8 +173,15 @@ std::expected<int, std::string> Stand::start() {
     s.store.setBase(url());
   }
   s.thread = std::thread([&s] { s.server->listen_after_bind(); });
-  // stop() does nothing to a server whose loop has not begun yet, so wait for the loop.
-  while (!s.server->is_running()) std::this_thread::yield();
+  // stop() does nothing to a server whose loop has not begun yet, so wait for the loop; a loop
+  // that failed to begin never will.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!s.server->is_running() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.server->is_running()) {
+    stop();
+    return std::unexpected("the server on " + o.host + ":" + std::to_string(port) + " did not start");
+  }
   return port;
 }
 
