@@ -1,5 +1,7 @@
 #include "catalog.h"
 
+#include <optional>
+
 #include "reply.h"
 #include "settings.h"
 #include "unicode.h"
@@ -17,11 +19,13 @@ bool isText(const nlohmann::json& v, std::string_view text) {
   return v.is_string() && v.get_ref<const std::string&>() == text;
 }
 
-// A product's "id" written as a decimal integer, as the variation path needs it.
-std::string idText(const nlohmann::json& id) {
-  if (id.is_number_unsigned()) return std::to_string(id.get<std::uint64_t>());
-  if (id.is_number()) return std::to_string(id.get<std::int64_t>());
-  return "0";
+// A product's "id" written as a decimal integer, as the variation path needs it;
+// nothing when it is not a positive integer (a text, an object, 1e300), which
+// names no product the store could list variations of.
+std::optional<std::string> idText(const nlohmann::json& id) {
+  if (id.is_number_unsigned() && id.get<std::uint64_t>() > 0) return std::to_string(id.get<std::uint64_t>());
+  if (id.is_number_integer() && id.get<std::int64_t>() > 0) return std::to_string(id.get<std::int64_t>());
+  return std::nullopt;
 }
 
 void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json& parentName,
@@ -53,8 +57,12 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
     }
     const nlohmann::json id = at(product, "id"), name = at(product, "name");
     s.items.push_back(std::move(product));
-    const std::string path = idText(id);
-    auto variations = pages(c, to, "products/" + path + "/variations", mode::tolerant, "Variation محصول " + path);
+    const auto path = idText(id);
+    if (!path) {
+      ++s.skipped;
+      continue;
+    }
+    auto variations = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path);
     if (!variations || !variations->complete) ++s.skipped;
     if (variations) addVariations(s, id, name, std::move(variations->items));
   }

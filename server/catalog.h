@@ -29,7 +29,9 @@ struct scan {
 // "products/<id>/variations" labelled "Variation محصول <id>"). A variation
 // whose "name" is a blank string is named "<product's name> — Variation". A
 // variation listing that fails or ends on a failed page is counted in
-// `skipped`; the variations read before the failure are kept. Fails with the
+// `skipped`; the variations read before the failure are kept. A variable
+// product whose "id" is not a positive integer is listed without asking for its
+// variations, and counted in `skipped`. Fails with the
 // product listing's error.
 std::expected<scan, std::string> catalog(const client& c, const conn& to);
 

@@ -152,6 +152,8 @@ void value(std::string& out, const nlohmann::json& v) {
   }
 }
 
+}  // namespace
+
 std::string kind(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::object: return "an object";
@@ -159,9 +161,12 @@ std::string kind(const nlohmann::json& v) {
     case nlohmann::json::value_t::string: return "a string";
     case nlohmann::json::value_t::boolean: return "true or false";
     case nlohmann::json::value_t::number_float: return "a number with a fraction or exponent";
+    case nlohmann::json::value_t::null: return "null";
     default: return "a number";
   }
 }
+
+namespace {
 
 std::unexpected<std::string> wrong(std::string_view key, std::string_view want, const nlohmann::json& got) {
   return std::unexpected("json: \"" + std::string(key) + "\" must be " + std::string(want) + ", not " +

@@ -28,6 +28,10 @@ std::string write(const nlohmann::json& v);
 // body or malformed JSON gives the parser's message.
 std::expected<nlohmann::json, std::string> read(std::string_view body);
 
+// What kind of value `v` is, in a message's words: "an object", "a list", "a
+// string", "true or false", "null", "a number", "a number with a fraction or exponent".
+std::string kind(const nlohmann::json& v);
+
 // Typed fields of a request object. A missing key, a null value or a null
 // `obj` gives the empty value ("", 0, empty list). A value of another kind, or
 // an `obj` that is not an object, gives a message naming the key.

@@ -57,7 +57,8 @@ bool success(int status) { return status >= 200 && status <= 299; }
 
 // The store's answer to one update: nothing when it took it, else why not.
 std::optional<std::string> sendUpdate(const client& c, const conn& to, const item& it) {
-  if (it.wooId <= 0) return "WooCommerce ID صفر است";
+  if (it.wooId == 0) return "WooCommerce ID صفر است";
+  if (it.wooId < 0) return "WooCommerce ID نامعتبر است: " + std::to_string(it.wooId);
   const std::string id = std::to_string(it.wooId);
   const std::string path = it.kind == "variation" && it.parentId > 0
                                ? "products/" + std::to_string(it.parentId) + "/variations/" + id

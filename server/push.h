@@ -24,8 +24,8 @@ namespace woo {
 // "products/<parent_id>/variations/<woo_id>" when "kind" is "variation" and
 // "parent_id" is positive, with "regular_price" and "sale_price" as decimal
 // texts ("" for no sale price, which clears one) and "stock_status" as given.
-// An item whose "woo_id" is not positive fails with "WooCommerce ID صفر است"
-// and sends nothing. Answers {"details": [{"sku","ok"} plus "error" when not
+// An item whose "woo_id" is 0 fails with "WooCommerce ID صفر است", a negative
+// one with "WooCommerce ID نامعتبر است: <woo_id>", and sends nothing. Answers {"details": [{"sku","ok"} plus "error" when not
 // ok], "failed", "success"}; the error is the client's message, or "HTTP
 // <status>: <the whole trimmed reply body>" for a status outside 2xx.
 void update(const client& c, const httplib::Request& req, httplib::Response& res);

@@ -122,6 +122,9 @@ void config(const httplib::Request& req, httplib::Response& res) {
   }
   auto body = json::read(req.body);
   if (!body) return errj(res, 400, body.error());
+  // A null would read as a save of three empty fields.
+  if (!body->is_object())
+    return errj(res, 400, "json: expected an object holding \"url\", not " + json::kind(*body));
   conn posted;
   if (auto bad = fields(*body, posted); !bad.empty()) return errj(res, 400, bad);
   if (auto saved = savePosted(std::move(posted)); !saved) return errj(res, 500, saved.error());

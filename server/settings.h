@@ -69,7 +69,7 @@ std::optional<conn> connection(httplib::Response& res);
 // the secret in any form; any other method reads {"url","key","secret"} from
 // the body (a missing key counts as empty) and saves them through `savePosted`,
 // answering {"ok":true}, 400 with the JSON reader's message when the body is
-// not that object (the file untouched), 500 with the system's message when the
+// not that object, null included (the file untouched), 500 with the system's message when the
 // file cannot be written.
 void config(const httplib::Request& req, httplib::Response& res);
 

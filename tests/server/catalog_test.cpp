@@ -105,6 +105,27 @@ TEST_F(catalog_scan, counts_every_variation_listing_that_did_not_end_well) {
   }
 }
 
+TEST_F(catalog_scan, skips_the_variations_of_a_product_whose_id_names_none) {
+  const json odd[] = {1e300, -5, 0, 12.5, "12", json::object(), json::array({12}), nullptr};
+  for (const auto& id : odd) {
+    SCOPED_TRACE(id.dump());
+    stand.clear();
+    stand.clearLog();
+    stand.add({.id = 800, .name = "عجیب", .type = "variable", .variations = {{.sku = "V"}}, .extra = {{"id", id}}});
+    stand.add({.id = 900, .name = "درست", .type = "variable", .variations = {{.id = 901, .name = "W"}}});
+    auto s = catalog(c, to);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->skipped, 1);
+    EXPECT_EQ(s->variations, 1);
+    expectItems(s->items, {{id, 0, "product", "variable", "عجیب"},
+                           {900, 0, "product", "variable", "درست"},
+                           {901, 900, "variation", "variation", "W"}});
+    std::vector<std::string> paths;
+    for (const auto& e : stand.log()) paths.push_back(e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/wp-json/wc/v3/products", "/wp-json/wc/v3/products/900/variations"}));
+  }
+}
+
 TEST_F(catalog_scan, fails_when_the_products_cannot_be_read) {
   addSimple(30);
   stand.fault({.when = {.path = "products", .page = 2}, .status = 503, .body = " busy "});

@@ -65,7 +65,7 @@ TEST_F(push_routes, updates_send_one_request_per_item_and_report_each) {
       {"a variation without its parent", variationWithoutParent,
        "PUT products/" + vs + " {\"regular_price\":\"90\",\"sale_price\":\"\",\"stock_status\":\"instock\"}", ""},
       {"a zero id", updateItem(0, 100, 0), "", "WooCommerce ID صفر است"},
-      {"a negative id", updateItem(-4, 100, 0), "", "WooCommerce ID صفر است"},
+      {"a negative id", updateItem(-4, 100, 0), "", "WooCommerce ID نامعتبر است: -4"},
       {"a refusal keeps the whole body", updateItem(424242, 1, 0),
        "PUT products/424242 {\"regular_price\":\"1\",\"sale_price\":\"\",\"stock_status\":\"instock\"}",
        "HTTP 403: " + refusal.substr(2, refusal.size() - 3)},

@@ -52,6 +52,7 @@ nlohmann::json replyOf(const httplib::Response& res) { return nlohmann::json::pa
 std::string readerMessage(const std::string& body) {
   auto doc = json::read(body);
   if (!doc) return doc.error();
+  if (doc->is_null()) return "json: expected an object holding \"url\", not null";  // not a save of empty fields
   for (const char* field : {"url", "key", "secret"})
     if (auto value = json::text(*doc, field); !value) return value.error();
   return "";
@@ -185,7 +186,7 @@ TEST_F(settings_test, a_malformed_save_answers_400_and_leaves_the_file_alone) {
   no_bus headless;
   ASSERT_EQ(call("POST", post("shop.ir", "ck_1", "cs_1")).status, 200);
   const std::string before = slurp(file());
-  for (std::string body : {"", "{", "not json", "[\"url\"]", "\"shop.ir\"", R"({"url": 5, "key": "ck_2"})",
+  for (std::string body : {"", "{", "not json", "null", " null {}", "[\"url\"]", "\"shop.ir\"", R"({"url": 5, "key": "ck_2"})",
                            R"({"url": "x", "secret": 12})", R"({"key": ["ck_2"]})"}) {
     SCOPED_TRACE(body);
     auto res = call("POST", body);
