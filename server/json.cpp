@@ -173,6 +173,31 @@ std::unexpected<std::string> wrong(std::string_view key, std::string_view want, 
                          kind(got));
 }
 
+// Whether the first JSON value of `text` nests lists and objects more than
+// `deepest` levels. Brackets inside strings do not count, and the scan stops
+// where the first value ends, as reading does. Linear and not recursive, so
+// that it can look at any input before anything else does.
+bool tooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) return true;
+    } else if (depth == 0 && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      return false;  // the first value is not a list or an object
+    } else if (c == ']' || c == '}') {
+      if (--depth == 0) return false;
+    } else if (c == '"') {
+      inString = true;
+    }
+  }
+  return false;
+}
+
 // The value under `key`, or nullptr when absent (missing key, null value or
 // null object); an error when `obj` is something other than an object.
 std::expected<const nlohmann::json*, std::string> field(const nlohmann::json& obj, std::string_view key) {
@@ -202,6 +227,8 @@ std::string write(const nlohmann::json& v) {
 }
 
 std::expected<nlohmann::json, std::string> read(std::string_view body) {
+  if (tooDeep(body))
+    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
   // The stream reader stops after the first value, which the whole-text parse would not.
   std::istringstream in{std::string(body)};
   nlohmann::json v;

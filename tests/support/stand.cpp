@@ -62,6 +62,15 @@ Fault htmlBody(Match when, int times) {
       .contentType = "text/html; charset=UTF-8"};
 }
 
+std::string nestedLists(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+Fault nestedBody(int depth, Match when, int times) {
+  return {.when = std::move(when),
+          .times = times,
+          .status = 200,
+          .body = R"([{"id":1,"name":"deep","meta_data":)" + nestedLists(depth) + "}]"};
+}
+
 std::string Entry::param(std::string_view key) const { return first(params, key, false); }
 std::string Entry::header(std::string_view name) const { return first(headers, name, true); }
 
