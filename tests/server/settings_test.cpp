@@ -286,6 +286,22 @@ TEST_F(settings_test, a_protected_secret_that_cannot_be_opened_reads_as_none) {
   }
 }
 
+TEST_F(settings_test, a_damaged_sealing_key_is_replaced_by_the_next_save) {
+  no_bus headless;
+  const fs::path keyfile = root / "appdata" / "SarvelPriceManagerKeys" / "secret.key";
+  for (const std::string& damaged : {std::string(), std::string(31, 'k'), std::string(33, 'k'), std::string(4096, 'k')}) {
+    SCOPED_TRACE("a key of " + std::to_string(damaged.size()) + " bytes");
+    ASSERT_EQ(call("POST", post("shop.ir", "ck_1", "cs_before")).status, 200);
+    spit(keyfile, damaged);
+    EXPECT_EQ(load().c.secret, "") << "a damaged key opened a secret";
+    auto res = call("POST", post("shop.ir", "ck_1", "cs_again"));
+    EXPECT_EQ(res.status, 200) << res.body;
+    EXPECT_EQ(load().c.secret, "cs_again");
+    EXPECT_EQ(slurp(keyfile).size(), 32u);
+    EXPECT_EQ(mode(keyfile), 0600u);
+  }
+}
+
 // Saves and reads at once: every read meets one whole save, its address, key
 // and secret together, and never a half-written or unparsable file. Saves post
 // a new secret each, or (`keepSecret`) a blank one that keeps "cs_0".
