@@ -42,6 +42,18 @@ void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json
   }
 }
 
+// Why a connection that reads through a redirect is not right yet: writes are
+// never redirected, so every update would fail.
+std::string movedReport(const conn& to, const std::string& movedTo) {
+  const std::string store = storeAddress(movedTo);
+  const std::string writes = " هدایت می‌کند؛ خواندن انجام می‌شود اما به‌روزرسانی‌ها انجام نمی‌شوند. ";
+  if (store != to.url)
+    return "تست اتصال: فروشگاه درخواست‌ها را به نشانی " + store + writes + "نشانی فروشگاه را در تنظیمات اتصال به " +
+           store + " تغییر دهید.";
+  return "تست اتصال: فروشگاه درخواست‌های API را به " + movedTo.substr(0, movedTo.find('?')) + writes +
+         "تنظیمات هدایت نشانی‌ها را در سایت بررسی کنید.";
+}
+
 }  // namespace
 
 std::expected<scan, std::string> catalog(const client& c, const conn& to) {
@@ -76,6 +88,7 @@ void test(const client& c, const httplib::Request&, httplib::Response& res) {
   if (!to) return;
   auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
   if (!read) return errj(res, 502, read.error());
+  if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
   okText(res, {{"ok", true}});
 }
 

@@ -38,7 +38,9 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to);
 namespace woo {
 
 // "/woo/test": one product read (per_page 1, label "تست اتصال") with retries.
-// {"ok":true}; 400 with `load`'s message; 502 with the read's message.
+// {"ok":true}; 400 with `load`'s message; 502 with the read's message, or,
+// when the read succeeded through a redirect, with a message naming the
+// address to store instead (writes are never redirected, so they would fail).
 void test(const client& c, const httplib::Request& req, httplib::Response& res);
 
 // "/woo/all": the catalog as {"items","total","variation_groups_skipped",

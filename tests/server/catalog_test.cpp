@@ -189,6 +189,36 @@ TEST_F(catalog_routes, answer_with_the_scan_or_the_failure) {
   }
 }
 
+TEST_F(catalog_routes, the_connection_test_fails_on_a_redirect_that_writes_would_not_follow) {
+  const std::string api = stand.url() + "/wp-json/wc/v3/products";
+  const std::string writes = " هدایت می‌کند؛ خواندن انجام می‌شود اما به‌روزرسانی‌ها انجام نمی‌شوند. ";
+  struct {
+    const char* name;
+    std::string stored;
+    Fault fault;
+    std::string error;
+  } cases[] = {
+      {"to another address of the store", stand.url() + "/wp-json/old",
+       {.when = {.path = "/wp-json/old/.*"}, .status = 301, .headers = {{"Location", api + "?per_page=1"}}},
+       "تست اتصال: فروشگاه درخواست‌ها را به نشانی " + stand.url() + writes +
+           "نشانی فروشگاه را در تنظیمات اتصال به " + stand.url() + " تغییر دهید."},
+      {"within the API", stand.url(),
+       {.when = {.path = "products"}, .times = 1, .status = 302, .headers = {{"Location", api + "?per_page=1&l=fa"}}},
+       "تست اتصال: فروشگاه درخواست‌های API را به " + api + writes + "تنظیمات هدایت نشانی‌ها را در سایت بررسی کنید."},
+  };
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    stand.fault(k.fault);
+    ASSERT_TRUE(save({k.stored, "ck_test", "cs_test"}));
+    auto res = server.client().Post("/woo/test", "", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 502);
+    EXPECT_EQ(json::parse(res->body), (json{{"error", k.error}}));
+  }
+}
+
 TEST_F(catalog_routes, an_empty_store_is_an_empty_catalog) {
   saveSettings();
   running_app server(withStore());
