@@ -14,21 +14,13 @@ namespace {
 constexpr std::string_view foreign_host = "دسترسی رد شد: این درخواست به نشانی این برنامه فرستاده نشده است.";
 constexpr std::string_view foreign_site = "دسترسی رد شد: این درخواست از سایت دیگری آمده است و پذیرفته نمی‌شود.";
 
-// Whether `host` (as a Host header writes it) names this server.
-bool own_host(std::string_view host, int port) {
-  auto suffix = ":" + std::to_string(port);
-  if (!host.ends_with(suffix)) return false;
-  host.remove_suffix(suffix.size());
-  return host == "127.0.0.1" || ascii::same(host, "localhost");
-}
-
 bool own_origin(std::string_view origin, int port) {
-  return origin.starts_with("http://") && own_host(origin.substr(7), port);
+  return origin.starts_with("http://") && ownHost(origin.substr(7), port);
 }
 
 // Why `req` is refused, or empty when it may be answered. `path` is the cleaned path.
 std::string_view refusal(const httplib::Request& req, std::string_view path, int port) {
-  if (req.get_header_value_count("Host") != 1 || !own_host(req.get_header_value("Host"), port))
+  if (req.get_header_value_count("Host") != 1 || !ownHost(req.get_header_value("Host"), port))
     return foreign_host;
   if (!path.starts_with("/woo/")) return {};
   for (auto [it, end] = req.headers.equal_range("Origin"); it != end; ++it)
@@ -51,6 +43,13 @@ std::string location(std::string_view path, const httplib::Request& req) {
 }
 
 }  // namespace
+
+bool ownHost(std::string_view host, int port) {
+  auto suffix = ":" + std::to_string(port);
+  if (!host.ends_with(suffix)) return false;
+  host.remove_suffix(suffix.size());
+  return host == "127.0.0.1" || ascii::same(host, "localhost");
+}
 
 std::string clean(std::string_view path) {
   std::vector<std::string_view> kept;

@@ -6,7 +6,9 @@
 #include "ascii.h"
 #include "files.h"
 #include "json.h"
+#include "origin.h"
 #include "reply.h"
+#include "router.h"
 #include "secret.h"
 #include "unicode.h"
 #include "userdirs.h"
@@ -96,14 +98,26 @@ std::expected<void, std::string> save(const conn& c) {
   return written;
 }
 
-std::expected<void, std::string> savePosted(conn posted) {
+std::expected<void, unsaved> savePosted(conn posted, int ownPort) {
+  const std::string url = normalise(posted.url);
+  if (url.find_first_of("?#") != std::string::npos)
+    return std::unexpected(unsaved{true, "نشانی فروشگاه نباید ? یا # داشته باشد؛ فقط نشانی سایت را وارد کنید، مانند https://shop.example"});
+  const origin there = originOf(url);
+  if (router::ownHost(there.host + ":" + std::to_string(there.port), ownPort))
+    return std::unexpected(unsaved{true, "این نشانیِ خود این برنامه است، نه فروشگاه؛ نشانی سایت فروشگاه را وارد کنید."});
   // Saves run one at a time, so that a save replacing the secret cannot release
   // the keyring entry that another save, keeping the stored secret, is about to
   // write back.
   static std::mutex saving;
   std::lock_guard lock(saving);
-  if (posted.secret.empty()) posted.secret = load().c.secret;
-  return save(posted);
+  if (posted.secret.empty()) {
+    loaded stored = load();
+    if (!stored.c.secret.empty() && originOf(stored.c.url) != there)
+      return std::unexpected(unsaved{true, "نشانی فروشگاه تغییر کرده است؛ Consumer Secret را برای نشانی تازه دوباره وارد کنید."});
+    posted.secret = std::move(stored.c.secret);
+  }
+  if (auto saved = save(posted); !saved) return std::unexpected(unsaved{false, saved.error()});
+  return {};
 }
 
 namespace woo {
@@ -127,7 +141,8 @@ void config(const httplib::Request& req, httplib::Response& res) {
     return errj(res, 400, "json: expected an object holding \"url\", not " + json::kind(*body));
   conn posted;
   if (auto bad = fields(*body, posted); !bad.empty()) return errj(res, 400, bad);
-  if (auto saved = savePosted(std::move(posted)); !saved) return errj(res, 500, saved.error());
+  if (auto saved = savePosted(std::move(posted), req.local_port); !saved)
+    return errj(res, saved.error().refused ? 400 : 500, saved.error().message);
   okJson(res, {{"ok", true}});
 }
 

@@ -57,6 +57,24 @@ TEST_F(hostile_input, deep_nesting_is_refused_and_the_next_request_answered) {
   }
 }
 
+TEST_F(hostile_input, an_address_of_this_server_is_never_saved) {
+  saveSettings();
+  const std::string before = slurp(cfg());
+  running_app server(withStore());
+  const std::string self = "http://127.0.0.1:" + std::to_string(server.port());
+  for (const std::string& url : {self + "/woo/all#", self, "http://localhost:" + std::to_string(server.port()) + "/"}) {
+    SCOPED_TRACE(url);
+    auto res = server.client().Post("/woo/config", json{{"url", url}, {"key", "ck_test"}, {"secret", "cs_test"}}.dump(),
+                                    "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(slurp(cfg()), before);
+  }
+  auto scan = server.client().Post("/woo/all", "", "application/json");
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->status, 200);
+}
+
 TEST(app, second_start_opens_the_running_instance_and_ends) {
   running_app first;
   std::vector<std::string> opened;
