@@ -49,13 +49,13 @@ int main() {
   req.body = postedProducts();
   httplib::Response live;
   auto start = std::chrono::steady_clock::now();
-  match(recording, req, live);
+  woo::match(recording, req, live);
   const double withStore = since(start);
 
   httplib::Response res;
   const double cpu = cpuSeconds();
   start = std::chrono::steady_clock::now();
-  match(replaying, req, res);
+  woo::match(replaying, req, res);
   const double wall = since(start), used = cpuSeconds() - cpu;
   if (live.status != 200 || res.status != 200) {
     std::fprintf(stderr, "match: failed with %d / %d\n", live.status, res.status);

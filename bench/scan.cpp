@@ -16,7 +16,7 @@ int main() {
   const auto start = std::chrono::steady_clock::now();
   httplib::Request req;
   httplib::Response res;
-  all(client{}, req, res);
+  woo::all(client{}, req, res);
   const double wall = since(start), used = cpuSeconds() - cpu;
   if (res.status != 200) {
     std::fprintf(stderr, "scan: the scan failed with %d\n", res.status);

@@ -20,23 +20,23 @@ void page_route(const httplib::Request&, httplib::Response& res) {
 }
 
 // The store routes, one line each; a handler may capture `o` (it outlives them).
-std::map<std::string, router::handler, std::less<>> woo(const options& o) {
+std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o) {
   auto with = [store = &o.store](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
     return [store, route](const httplib::Request& req, httplib::Response& res) { route(*store, req, res); };
   };
   return {
-      {"/woo/config", config},
-      {"/woo/test", with(test)},
-      {"/woo/all", with(all)},
-      {"/woo/match", with(match)},
-      {"/woo/update", with(update)},
-      {"/woo/create-drafts", with(drafts)},
+      {"/woo/config", woo::config},
+      {"/woo/test", with(woo::test)},
+      {"/woo/all", with(woo::all)},
+      {"/woo/match", with(woo::match)},
+      {"/woo/update", with(woo::update)},
+      {"/woo/create-drafts", with(woo::drafts)},
   };
 }
 
 }  // namespace
 
-app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? woo(options_) : options_.routes} {
+app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? storeRoutes(options_) : options_.routes} {
   server_.set_socket_options(exclusive_port);
   server_.set_read_timeout(forever);
   server_.set_write_timeout(forever);

@@ -1,6 +1,9 @@
 #include "catalog.h"
 
+#include <optional>
+
 #include "reply.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -16,11 +19,13 @@ bool isText(const nlohmann::json& v, std::string_view text) {
   return v.is_string() && v.get_ref<const std::string&>() == text;
 }
 
-// A product's "id" written as a decimal integer, as the variation path needs it.
-std::string idText(const nlohmann::json& id) {
-  if (id.is_number_unsigned()) return std::to_string(id.get<std::uint64_t>());
-  if (id.is_number()) return std::to_string(id.get<std::int64_t>());
-  return "0";
+// A product's "id" written as a decimal integer, as the variation path needs it;
+// nothing when it is not a positive integer (a text, an object, 1e300), which
+// names no product the store could list variations of.
+std::optional<std::string> idText(const nlohmann::json& id) {
+  if (id.is_number_unsigned() && id.get<std::uint64_t>() > 0) return std::to_string(id.get<std::uint64_t>());
+  if (id.is_number_integer() && id.get<std::int64_t>() > 0) return std::to_string(id.get<std::int64_t>());
+  return std::nullopt;
 }
 
 void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json& parentName,
@@ -35,6 +40,18 @@ void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json
     s.items.push_back(std::move(v));
     ++s.variations;
   }
+}
+
+// Why a connection that reads through a redirect is not right yet: writes are
+// never redirected, so every update would fail.
+std::string movedReport(const conn& to, const std::string& movedTo) {
+  const std::string store = storeAddress(movedTo);
+  const std::string writes = " هدایت می‌کند؛ خواندن انجام می‌شود اما به‌روزرسانی‌ها انجام نمی‌شوند. ";
+  if (store != to.url)
+    return "تست اتصال: فروشگاه درخواست‌ها را به نشانی " + store + writes + "نشانی فروشگاه را در تنظیمات اتصال به " +
+           store + " تغییر دهید.";
+  return "تست اتصال: فروشگاه درخواست‌های API را به " + movedTo.substr(0, movedTo.find('?')) + writes +
+         "تنظیمات هدایت نشانی‌ها را در سایت بررسی کنید.";
 }
 
 }  // namespace
@@ -52,20 +69,27 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
     }
     const nlohmann::json id = at(product, "id"), name = at(product, "name");
     s.items.push_back(std::move(product));
-    const std::string path = idText(id);
-    auto variations = pages(c, to, "products/" + path + "/variations", mode::tolerant, "Variation محصول " + path);
+    const auto path = idText(id);
+    if (!path) {
+      ++s.skipped;
+      continue;
+    }
+    auto variations = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path);
     if (!variations || !variations->complete) ++s.skipped;
     if (variations) addVariations(s, id, name, std::move(variations->items));
   }
   return s;
 }
 
+namespace woo {
+
 void test(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
   auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
   if (!read) return errj(res, 502, read.error());
-  ok(res, {{"ok", true}});
+  if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
+  okText(res, {{"ok", true}});
 }
 
 void all(const client& c, const httplib::Request&, httplib::Response& res) {
@@ -78,5 +102,7 @@ void all(const client& c, const httplib::Request&, httplib::Response& res) {
   reply["variation_groups_skipped"] = s->skipped;
   reply["variations"] = s->variations;
   reply["items"] = std::move(s->items);
-  ok(res, reply);
+  okText(res, reply);
 }
+
+}  // namespace woo

@@ -29,15 +29,23 @@ struct scan {
 // "products/<id>/variations" labelled "Variation محصول <id>"). A variation
 // whose "name" is a blank string is named "<product's name> — Variation". A
 // variation listing that fails or ends on a failed page is counted in
-// `skipped`; the variations read before the failure are kept. Fails with the
+// `skipped`; the variations read before the failure are kept. A variable
+// product whose "id" is not a positive integer is listed without asking for its
+// variations, and counted in `skipped`. Fails with the
 // product listing's error.
 std::expected<scan, std::string> catalog(const client& c, const conn& to);
 
+namespace woo {
+
 // "/woo/test": one product read (per_page 1, label "تست اتصال") with retries.
-// {"ok":true}; 400 with `load`'s message; 502 with the read's message.
+// {"ok":true}; 400 with `load`'s message; 502 with the read's message, or,
+// when the read succeeded through a redirect, with a message naming the
+// address to store instead (writes are never redirected, so they would fail).
 void test(const client& c, const httplib::Request& req, httplib::Response& res);
 
 // "/woo/all": the catalog as {"items","total","variation_groups_skipped",
 // "variations"}, "total" counting the products; 400 with `load`'s message;
 // 502 with `catalog`'s message.
 void all(const client& c, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

@@ -6,7 +6,8 @@
 #include <unordered_set>
 
 #include "json.h"
-#include "reply.h"
+#include "origin.h"
+#include "percent.h"
 #include "unicode.h"
 
 namespace {
@@ -22,20 +23,10 @@ constexpr size_t jsonExcerpt = 220;
 // Form encoding: letters, digits and "-_.~" as they are, a space as "+", every
 // other byte as %XX.
 std::string form(std::string_view s) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out += ch;
-    } else if (c == ' ') {
-      out += '+';
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
+  std::string out = percent::encode(s, [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~' || c == ' ';
+  });
+  std::ranges::replace(out, ' ', '+');
   return out;
 }
 
@@ -49,33 +40,51 @@ std::string address(const conn& to, std::string_view path, const query& q) {
   return url;
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::ranges::transform(out, out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
+// Whether a redirect from `from` to `to` may carry the credentials: to the
+// same scheme, host and port, or up from http on port 80 to https on 443.
+bool mayCarryCredentials(const origin& from, const origin& to) {
+  if (from == to) return true;
+  return from.host == to.host && from.scheme == "http" && from.port == 80 && to.scheme == "https" && to.port == 443;
 }
-
-struct origin {
-  std::string scheme, host;
-};
-
-// The scheme and host of an absolute address, in lower case.
-origin originOf(std::string_view url) {
-  size_t sep = url.find("://");
-  if (sep == std::string_view::npos) return {};
-  std::string_view authority = url.substr(sep + 3);
-  authority = authority.substr(0, authority.find_first_of("/?#"));
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  size_t end = authority.starts_with('[') ? authority.find(']') + 1 : authority.find(':');
-  std::string_view host = authority.substr(0, std::min(end, authority.size()));
-  if (host.ends_with('.')) host.remove_suffix(1);
-  return {lower(url.substr(0, sep)), lower(host)};
-}
-
-// The store's address as the user would store it: a REST address without the API's part.
-std::string storeAddress(std::string_view url) { return std::string(url.substr(0, url.find(rest))); }
 
 bool redirect(const http::reply& r) { return r.status >= 300 && r.status < 400 && !r.location.empty(); }
+
+http::request request(const conn& to, std::string_view method, const query& q, std::string_view path,
+                      const std::optional<nlohmann::json>& payload) {
+  http::request r{
+      .method = std::string(method), .url = address(to, path, q), .user = to.key, .password = to.secret, .body = {}};
+  if (payload) r.body = json::write(*payload);
+  return r;
+}
+
+// A reply, and the address that gave it: the request's own, or where redirects led.
+struct answered {
+  http::reply reply;
+  std::string url;
+};
+
+// Sends `r`, following a read's redirects where the credentials may go (libcurl
+// would drop them when the scheme or port changes, so the client follows them
+// itself). A write is never redirected: a 301 or 302 would turn it into a read.
+std::expected<answered, std::string> exchange(const client& c, http::request r) {
+  for (int followed = 0;; ++followed) {
+    auto got = c.send(r);
+    if (!got) return std::unexpected(got.error());
+    if (!redirect(*got)) return answered{std::move(*got), std::move(r.url)};
+    const std::string& next = got->location;
+    const origin from = originOf(r.url), there = originOf(next);
+    if (r.method == "GET" && from.host == there.host && from.scheme == "https" && there.scheme != "https")
+      return std::unexpected("فروشگاه درخواست را به نشانی ناامن " + storeAddress(next) +
+                             " فرستاد؛ کلیدهای API روی اتصال رمزنشده فرستاده نمی‌شوند.");
+    if (r.method != "GET" || !mayCarryCredentials(from, there))
+      return std::unexpected("فروشگاه درخواست را به نشانی دیگری فرستاد: " + storeAddress(next) +
+                             " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.");
+    if (followed == redirectsFollowed)
+      return std::unexpected("فروشگاه درخواست را بیش از " + std::to_string(redirectsFollowed) +
+                             " بار پیاپی هدایت کرد؛ آخرین نشانی: " + storeAddress(next));
+    r.url = next;
+  }
+}
 
 std::string excerpt(std::string_view body, size_t bytes) { return std::string(unicode::trim(body).substr(0, bytes)); }
 
@@ -113,33 +122,14 @@ std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view t
   return pauses;
 }
 
+std::string storeAddress(std::string_view url) { return std::string(url.substr(0, url.find(rest))); }
+
 std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
                                             const query& q, std::string_view path,
                                             const std::optional<nlohmann::json>& payload) {
-  http::request r{.method = std::string(method),
-                  .url = address(to, path, q),
-                  .user = to.key,
-                  .password = to.secret,
-                  .body = {}};
-  if (payload) r.body = json::write(*payload);
-  for (int followed = 0;; ++followed) {
-    auto got = c.send(r);
-    if (!got || method != "GET" || !redirect(*got)) return got;
-    // libcurl would drop the credentials when the scheme or port changes, so
-    // the redirect is followed here, and only where they may go.
-    const std::string& next = got->location;
-    origin from = originOf(r.url), there = originOf(next);
-    if (there.host != from.host)
-      return std::unexpected("فروشگاه درخواست را به نشانی دیگری فرستاد: " + storeAddress(next) +
-                             " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.");
-    if (from.scheme == "https" && there.scheme != "https")
-      return std::unexpected("فروشگاه درخواست را به نشانی ناامن " + storeAddress(next) +
-                             " فرستاد؛ کلیدهای API روی اتصال رمزنشده فرستاده نمی‌شوند.");
-    if (followed == redirectsFollowed)
-      return std::unexpected("فروشگاه درخواست را بیش از " + std::to_string(redirectsFollowed) +
-                             " بار پیاپی هدایت کرد؛ آخرین نشانی: " + storeAddress(next));
-    r.url = next;
-  }
+  auto got = exchange(c, request(to, method, q, path, payload));
+  if (!got) return std::unexpected(got.error());
+  return std::move(got->reply);
 }
 
 std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label) {
@@ -162,15 +152,16 @@ std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn
                                                    const query& q, std::string_view label) {
   std::string error;
   for (int attempt = 1; attempt <= attempts; ++attempt) {
-    auto got = req(c, to, "GET", q, path);
+    const http::request r = request(to, "GET", q, path, std::nullopt);
+    auto got = exchange(c, r);
     if (!got) {
       error = got.error();
-    } else if (got->status >= 200 && got->status <= 299) {
-      auto items = parseArray(got->body, label);
-      if (items) return fetched{std::move(*items), std::move(got->headers)};
+    } else if (const http::reply& reply = got->reply; reply.status >= 200 && reply.status <= 299) {
+      auto items = parseArray(reply.body, label);
+      if (items) return fetched{std::move(*items), reply.headers, got->url != r.url ? got->url : ""};
       error = items.error();
     } else {
-      error = std::string(label) + ": HTTP " + std::to_string(got->status) + " | " + excerpt(got->body, statusExcerpt);
+      error = std::string(label) + ": HTTP " + std::to_string(reply.status) + " | " + excerpt(reply.body, statusExcerpt);
     }
     if (attempt < attempts) c.sleep(c.pauses[attempt - 1]);
   }
@@ -196,11 +187,4 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     if (returned < perPage || (total > 0 && n >= total)) return out;
     if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
   }
-}
-
-std::optional<conn> connection(httplib::Response& res) {
-  loaded l = load();
-  if (l.error.empty()) return std::move(l.c);
-  errj(res, 400, l.error);
-  return std::nullopt;
 }

@@ -20,10 +20,6 @@
 #include "http.h"
 #include "settings.h"
 
-namespace httplib {
-struct Response;
-}
-
 // How the store routes reach the store and wait between attempts. The
 // defaults are the product's; tests put a recorder in `sleep` and never wait.
 struct client {
@@ -48,14 +44,20 @@ using query = std::map<std::string, std::string>;
 // given) as compact JSON labelled "application/json". Any status is returned
 // as it came; fails with the transport's message.
 //
-// A GET follows a redirect to the same host, http to https included, sending
-// the credentials again; a redirect to another host, from https to http, or
-// beyond the fifth fails with a Persian message naming the new address, so the
-// user can correct the stored one. Other methods never follow: their 3xx is
-// returned, since a redirected write may silently turn into a read.
+// A GET follows a redirect that keeps the scheme, host and port, or that goes
+// from http on port 80 to https on 443 of the same host, sending the
+// credentials again. Any other redirect fails with a Persian message naming the
+// new address, so the user can correct the stored one: "فروشگاه درخواست را به
+// نشانی دیگری فرستاد: <address> — ..." (another host or port, or any redirect of
+// a write, which would turn into a read), a message of its own from https to
+// http on the same host, and another beyond the fifth redirect.
 std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
                                             const query& q, std::string_view path,
                                             const std::optional<nlohmann::json>& payload = std::nullopt);
+
+// The store's address as the user would store it: `url` up to the API's part
+// "/wp-json/wc/v3/", or all of it when it has none.
+std::string storeAddress(std::string_view url);
 
 // The store objects of a list reply, in order. Fails, opening with `label`,
 // when the body is blank ("<label>: پاسخ خالی از WooCommerce دریافت شد") or not a
@@ -67,6 +69,7 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
 struct fetched {
   std::vector<nlohmann::json> items;
   http::headers headers;
+  std::string movedTo;  // the address the read was redirected to, query included; "" when it was not
 };
 
 // GETs `path` with `q` until a 2xx reply parses as a list, at most six times,
@@ -95,7 +98,3 @@ struct listing {
 // page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
                                           std::string_view label);
-
-// The connection settings for a store route; when they cannot be loaded,
-// answers 400 with `load`'s message and gives nothing.
-std::optional<conn> connection(httplib::Response& res);

@@ -3,18 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 
+#include "ascii.h"
+
 namespace http {
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string_view strip(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -140,7 +135,7 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
 
 std::string header(const headers& h, std::string_view name) {
   for (const auto& [k, v] : h)
-    if (sameName(k, name)) return v;
+    if (ascii::same(k, name)) return v;
   return "";
 }
 

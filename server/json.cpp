@@ -152,6 +152,8 @@ void value(std::string& out, const nlohmann::json& v) {
   }
 }
 
+}  // namespace
+
 std::string kind(const nlohmann::json& v) {
   switch (v.type()) {
     case nlohmann::json::value_t::object: return "an object";
@@ -159,13 +161,41 @@ std::string kind(const nlohmann::json& v) {
     case nlohmann::json::value_t::string: return "a string";
     case nlohmann::json::value_t::boolean: return "true or false";
     case nlohmann::json::value_t::number_float: return "a number with a fraction or exponent";
+    case nlohmann::json::value_t::null: return "null";
     default: return "a number";
   }
 }
 
+namespace {
+
 std::unexpected<std::string> wrong(std::string_view key, std::string_view want, const nlohmann::json& got) {
   return std::unexpected("json: \"" + std::string(key) + "\" must be " + std::string(want) + ", not " +
                          kind(got));
+}
+
+// Whether the first JSON value of `text` nests lists and objects more than
+// `deepest` levels. Brackets inside strings do not count, and the scan stops
+// where the first value ends, as reading does. Linear and not recursive, so
+// that it can look at any input before anything else does.
+bool tooDeep(std::string_view text) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest) return true;
+    } else if (depth == 0 && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      return false;  // the first value is not a list or an object
+    } else if (c == ']' || c == '}') {
+      if (--depth == 0) return false;
+    } else if (c == '"') {
+      inString = true;
+    }
+  }
+  return false;
 }
 
 // The value under `key`, or nullptr when absent (missing key, null value or
@@ -197,6 +227,8 @@ std::string write(const nlohmann::json& v) {
 }
 
 std::expected<nlohmann::json, std::string> read(std::string_view body) {
+  if (tooDeep(body))
+    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
   // The stream reader stops after the first value, which the whole-text parse would not.
   std::istringstream in{std::string(body)};
   nlohmann::json v;

@@ -24,9 +24,20 @@ namespace json {
 //   lacks, as null.
 std::string write(const nlohmann::json& v);
 
+// Deepest nesting of lists and objects that `read` accepts. Requests and store
+// replies nest a few levels; a product's meta data perhaps ten. Writing and
+// copying a value are recursive, so nothing deeper may enter.
+constexpr int deepest = 128;
+
 // The first JSON value in `body`; whatever follows it is ignored. An empty
-// body or malformed JSON gives the parser's message.
+// body or malformed JSON gives the parser's message; a first value nested
+// deeper than `deepest` gives "json: lists and objects nested deeper than 128
+// levels" before any of it is parsed.
 std::expected<nlohmann::json, std::string> read(std::string_view body);
+
+// What kind of value `v` is, in a message's words: "an object", "a list", "a
+// string", "true or false", "null", "a number", "a number with a fraction or exponent".
+std::string kind(const nlohmann::json& v);
 
 // Typed fields of a request object. A missing key, a null value or a null
 // `obj` gives the empty value ("", 0, empty list). A value of another kind, or

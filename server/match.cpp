@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "json.h"
 #include "reply.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {
@@ -115,6 +116,8 @@ matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& site
   return m;
 }
 
+namespace woo {
+
 void match(const client& c, const httplib::Request& req, httplib::Response& res) {
   auto posted = readPosted(req.body);
   if (!posted) return errj(res, 400, posted.error());
@@ -134,5 +137,7 @@ void match(const client& c, const httplib::Request& req, httplib::Response& res)
                       {"variations", s->variations}};
   reply["items"] = std::move(m.items);
   reply["site_items"] = std::move(s->items);
-  ok(res, reply);
+  okText(res, reply);
 }
+
+}  // namespace woo

@@ -43,9 +43,13 @@ struct matching {
 // product. Site items without a "sku" text are never matched.
 matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& siteItems);
 
+namespace woo {
+
 // "/woo/match": reads the body (400 with the reader's message), loads the
 // settings (400 with `load`'s message), scans the catalog (502 with its
 // message) and answers {"items" (match records), "site_items" (the scan's
 // items), "summary" {"matched","no_sku","not_found","site_total","total",
 // "variation_groups_skipped","variations"}}.
 void match(const client& c, const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

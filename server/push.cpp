@@ -2,9 +2,12 @@
 
 #include "json.h"
 #include "reply.h"
+#include "settings.h"
 #include "unicode.h"
 
 namespace {
+
+constexpr size_t confirmExcerpt = 300;
 
 struct item {
   std::int64_t wooId = 0, parentId = 0, regularPrice = 0, salePrice = 0;
@@ -54,9 +57,34 @@ bool onSale(const item& it) { return it.salePrice > 0 && it.salePrice < it.regul
 
 bool success(int status) { return status >= 200 && status <= 299; }
 
-// The store's answer to one update: nothing when it took it, else why not.
+// Whether a reply body is the store's JSON object of the item written: its
+// "id" is `id`, or, for a new product (`id` 0), any positive id. A security
+// plug-in's HTML page, an empty body or some other JSON confirms nothing.
+bool confirms(std::string_view body, std::int64_t id) {
+  auto doc = json::read(body);
+  if (!doc || !doc->is_object()) return false;
+  auto got = doc->find("id");
+  if (got == doc->end() || !got->is_number_integer()) return false;
+  const auto written = got->get<std::int64_t>();
+  return id == 0 ? written > 0 : written == id;
+}
+
+// Why one write did not take: the client's message, the store's refusal, or
+// a success status that did not confirm the item; nothing when it took.
+std::optional<std::string> outcome(const std::expected<http::reply, std::string>& got, std::int64_t id) {
+  if (!got) return got.error();
+  const std::string status = std::to_string(got->status);
+  const std::string_view body = unicode::trim(got->body);
+  if (!success(got->status)) return "HTTP " + status + ": " + std::string(body);
+  if (confirms(body, id)) return std::nullopt;
+  std::string why = "فروشگاه تغییر را تأیید نکرد (پاسخ HTTP " + status + " اطلاعات این کالا نبود)؛ آن را در فروشگاه بررسی کنید.";
+  if (!body.empty()) why += " | پاسخ: " + std::string(body.substr(0, confirmExcerpt));
+  return why;
+}
+
 std::optional<std::string> sendUpdate(const client& c, const conn& to, const item& it) {
-  if (it.wooId <= 0) return "WooCommerce ID صفر است";
+  if (it.wooId == 0) return "WooCommerce ID صفر است";
+  if (it.wooId < 0) return "WooCommerce ID نامعتبر است: " + std::to_string(it.wooId);
   const std::string id = std::to_string(it.wooId);
   const std::string path = it.kind == "variation" && it.parentId > 0
                                ? "products/" + std::to_string(it.parentId) + "/variations/" + id
@@ -64,35 +92,32 @@ std::optional<std::string> sendUpdate(const client& c, const conn& to, const ite
   nlohmann::json body = {{"regular_price", std::to_string(it.regularPrice)},
                          {"sale_price", onSale(it) ? std::to_string(it.salePrice) : ""},
                          {"stock_status", it.stockStatus}};
-  auto got = req(c, to, "PUT", {}, path, body);
-  if (!got) return got.error();
-  if (!success(got->status)) return "HTTP " + std::to_string(got->status) + ": " + std::string(unicode::trim(got->body));
-  return std::nullopt;
+  return outcome(req(c, to, "PUT", {}, path, body), it.wooId);
 }
 
-bool sendDraft(const client& c, const conn& to, const item& it) {
+std::optional<std::string> sendDraft(const client& c, const conn& to, const item& it) {
   nlohmann::json body = {{"name", it.name},
                          {"sku", it.sku},
                          {"status", "draft"},
                          {"regular_price", std::to_string(it.regularPrice)},
                          {"stock_status", it.stockStatus}};
   if (onSale(it)) body["sale_price"] = std::to_string(it.salePrice);
-  auto got = req(c, to, "POST", {}, "products", body);
-  return got && success(got->status);
+  return outcome(req(c, to, "POST", {}, "products", body), 0);
 }
 
-}  // namespace
-
-void update(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, true);
+// Either push route: reads the items (`ids` for updates), loads the settings,
+// sends each item once through `send` and answers each result and the counts.
+void push(const client& c, const httplib::Request& req, httplib::Response& res, bool ids,
+          std::optional<std::string> (*send)(const client&, const conn&, const item&)) {
+  auto items = readItems(req.body, ids);
   if (!items) return errj(res, 400, items.error());
-  auto to = connection(res);
+  auto to = woo::connection(res);
   if (!to) return;
   nlohmann::json details = nlohmann::json::array();
   long long failed = 0;
   for (const auto& it : *items) {
     nlohmann::json result = {{"ok", true}, {"sku", it.sku}};
-    if (auto error = sendUpdate(c, *to, it)) {
+    if (auto error = send(c, *to, it)) {
       result["ok"] = false;
       result["error"] = std::move(*error);
       ++failed;
@@ -100,15 +125,19 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
     details.push_back(std::move(result));
   }
   const long long success = static_cast<long long>(items->size()) - failed;
-  ok(res, {{"details", std::move(details)}, {"failed", failed}, {"success", success}});
+  okText(res, {{"details", std::move(details)}, {"failed", failed}, {"success", success}});
+}
+
+}  // namespace
+
+namespace woo {
+
+void update(const client& c, const httplib::Request& req, httplib::Response& res) {
+  push(c, req, res, true, sendUpdate);
 }
 
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, false);
-  if (!items) return errj(res, 400, items.error());
-  auto to = connection(res);
-  if (!to) return;
-  long long made = 0;
-  for (const auto& it : *items) made += sendDraft(c, *to, it);
-  ok(res, {{"failed", static_cast<long long>(items->size()) - made}, {"success", made}});
+  push(c, req, res, false, sendDraft);
 }
+
+}  // namespace woo

@@ -19,9 +19,9 @@ void errj(httplib::Response& res, int status, const std::string& message) {
   send(res, status, {{"error", message}}, json_type);
 }
 
-void okj(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, json_type); }
+void okJson(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, json_type); }
 
-void ok(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, "text/plain; charset=utf-8"); }
+void okText(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, "text/plain; charset=utf-8"); }
 
 void uncompressed(httplib::Response& res, std::string body, const std::string& type) {
   // httplib compresses a body, but never one given by a provider of known length.

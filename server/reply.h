@@ -13,11 +13,11 @@
 void errj(httplib::Response& res, int status, const std::string& message);
 
 // Success labelled as JSON: 200, Content-Type "application/json; charset=utf-8".
-void okj(httplib::Response& res, const nlohmann::json& v);
+void okJson(httplib::Response& res, const nlohmann::json& v);
 
-// Success labelled as plain text: 200, Content-Type "text/plain; charset=utf-8".
-// The page parses every reply itself, whatever its label.
-void ok(httplib::Response& res, const nlohmann::json& v);
+// Success, the same JSON text labelled as plain text: 200, Content-Type
+// "text/plain; charset=utf-8". The page parses every reply itself, whatever its label.
+void okText(httplib::Response& res, const nlohmann::json& v);
 
 // Sets a non-empty `body` labelled `type`, sent byte for byte. Every reply
 // goes through here: httplib would otherwise compress text for a browser that

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "ascii.h"
+#include "percent.h"
 #include "reply.h"
 
 namespace router {
@@ -12,25 +14,13 @@ namespace {
 constexpr std::string_view foreign_host = "دسترسی رد شد: این درخواست به نشانی این برنامه فرستاده نشده است.";
 constexpr std::string_view foreign_site = "دسترسی رد شد: این درخواست از سایت دیگری آمده است و پذیرفته نمی‌شود.";
 
-bool same_letters(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
-}
-
-// Whether `host` (as a Host header writes it) names this server.
-bool own_host(std::string_view host, int port) {
-  auto suffix = ":" + std::to_string(port);
-  if (!host.ends_with(suffix)) return false;
-  host.remove_suffix(suffix.size());
-  return host == "127.0.0.1" || same_letters(host, "localhost");
-}
-
 bool own_origin(std::string_view origin, int port) {
-  return origin.starts_with("http://") && own_host(origin.substr(7), port);
+  return origin.starts_with("http://") && ownHost(origin.substr(7), port);
 }
 
 // Why `req` is refused, or empty when it may be answered. `path` is the cleaned path.
 std::string_view refusal(const httplib::Request& req, std::string_view path, int port) {
-  if (req.get_header_value_count("Host") != 1 || !own_host(req.get_header_value("Host"), port))
+  if (req.get_header_value_count("Host") != 1 || !ownHost(req.get_header_value("Host"), port))
     return foreign_host;
   if (!path.starts_with("/woo/")) return {};
   for (auto [it, end] = req.headers.equal_range("Origin"); it != end; ++it)
@@ -40,36 +30,26 @@ std::string_view refusal(const httplib::Request& req, std::string_view path, int
   return {};
 }
 
-// `s` with every byte outside `keep` percent-encoded, fit for a Location header.
-template <class Keep>
-std::string escaped(std::string_view s, Keep keep) {
-  static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (keep(c)) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 0xF];
-    }
-  }
-  return out;
-}
-
 // The redirect target for `path` (decoded, as routed) with the request's own query.
 std::string location(std::string_view path, const httplib::Request& req) {
-  auto out = escaped(path, [](unsigned char c) {
+  auto out = percent::encode(path, [](unsigned char c) {
     return std::isalnum(c) || std::string_view("-._~!$&'()*+,;=:@/").find(c) != std::string_view::npos;
   });
   auto q = req.target.find('?');
   if (q != std::string::npos && q + 1 < req.target.size())
-    out += "?" + escaped(std::string_view(req.target).substr(q + 1),
-                         [](unsigned char c) { return c > 0x20 && c < 0x7F; });
+    out += "?" + percent::encode(std::string_view(req.target).substr(q + 1),
+                                 [](unsigned char c) { return c > 0x20 && c < 0x7F; });
   return out;
 }
 
 }  // namespace
+
+bool ownHost(std::string_view host, int port) {
+  auto suffix = ":" + std::to_string(port);
+  if (!host.ends_with(suffix)) return false;
+  host.remove_suffix(suffix.size());
+  return host == "127.0.0.1" || ascii::same(host, "localhost");
+}
 
 std::string clean(std::string_view path) {
   std::vector<std::string_view> kept;

@@ -19,6 +19,10 @@ struct table {
   std::map<std::string, handler, std::less<>> exact;  // only the very path, no slash added
 };
 
+// Whether `host`, as a Host header writes it ("name:port"), names this server
+// listening on loopback port `port`: 127.0.0.1 or localhost (in any case).
+bool ownHost(std::string_view host, int port);
+
 // `path` without "." and ".." segments and repeated slashes, always starting
 // with "/" and keeping a trailing slash: "//app/./x/" gives "/app/x/", "/a/.."
 // gives "/", "/.." gives "/".

@@ -30,11 +30,13 @@ std::expected<key, std::string> readKey(const fs::path& file) {
   return key{std::move(*bytes)};
 }
 
-std::expected<void, std::string> makeKey(const fs::path& file) {
+// Writes a fresh random key as `file`: in place of a damaged one when
+// `replacing`, else only when no key exists yet.
+std::expected<void, std::string> makeKey(const fs::path& file, bool replacing) {
   if (auto made = files::mkdirs(file.parent_path()); !made) return made;
   key fresh{std::string(crypto_secretbox_KEYBYTES, '\0')};
   crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(fresh.bytes.data()));
-  return files::create(file, fresh.bytes);
+  return replacing ? files::replace(file, fresh.bytes) : files::create(file, fresh.bytes);
 }
 
 unsigned char* bytesOf(std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); }
@@ -45,8 +47,14 @@ std::expected<std::string, std::string> hold(std::string_view plain) {
   fs::path file = keyfile();
   std::error_code ignored;
   if (!fs::exists(file, ignored))
-    if (auto made = makeKey(file); !made) return std::unexpected(made.error());
+    if (auto made = makeKey(file, false); !made) return std::unexpected(made.error());
   auto k = readKey(file);
+  // A key of the wrong length opens nothing sealed under it, so nothing is lost
+  // by replacing it; keeping it would fail this save and every later one.
+  if (k && !k->valid()) {
+    if (auto made = makeKey(file, true); !made) return std::unexpected(made.error());
+    k = readKey(file);
+  }
   if (!k) return std::unexpected(k.error());
   if (!k->valid()) return std::unexpected(file.string() + ": کلید رمزگشایی Consumer Secret خراب است");
 

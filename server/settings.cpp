@@ -1,12 +1,14 @@
 #include "settings.h"
 
-#include <cctype>
 #include <mutex>
 #include <utility>
 
+#include "ascii.h"
 #include "files.h"
 #include "json.h"
+#include "origin.h"
 #include "reply.h"
+#include "router.h"
 #include "secret.h"
 #include "unicode.h"
 #include "userdirs.h"
@@ -15,17 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
 std::string normalise(std::string_view url) {
   url = unicode::trim(url);
   while (url.ends_with('/')) url.remove_suffix(1);
-  if (startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://")) return std::string(url);
+  if (ascii::startsWith(url, "http://") || ascii::startsWith(url, "https://")) return std::string(url);
   return "https://" + std::string(url);
 }
 
@@ -103,25 +98,52 @@ std::expected<void, std::string> save(const conn& c) {
   return written;
 }
 
-std::expected<void, std::string> savePosted(conn posted) {
+std::expected<void, unsaved> savePosted(conn posted, int ownPort) {
+  const std::string url = normalise(posted.url);
+  if (url.find_first_of("?#") != std::string::npos)
+    return std::unexpected(unsaved{true, "نشانی فروشگاه نباید ? یا # داشته باشد؛ فقط نشانی سایت را وارد کنید، مانند https://shop.example"});
+  const origin there = originOf(url);
+  if (router::ownHost(there.host + ":" + std::to_string(there.port), ownPort))
+    return std::unexpected(unsaved{true, "این نشانیِ خود این برنامه است، نه فروشگاه؛ نشانی سایت فروشگاه را وارد کنید."});
   // Saves run one at a time, so that a save replacing the secret cannot release
   // the keyring entry that another save, keeping the stored secret, is about to
   // write back.
   static std::mutex saving;
   std::lock_guard lock(saving);
-  if (posted.secret.empty()) posted.secret = load().c.secret;
-  return save(posted);
+  if (posted.secret.empty()) {
+    loaded stored = load();
+    if (!stored.c.secret.empty() && originOf(stored.c.url) != there)
+      return std::unexpected(unsaved{true, "نشانی فروشگاه تغییر کرده است؛ Consumer Secret را برای نشانی تازه دوباره وارد کنید."});
+    posted.secret = std::move(stored.c.secret);
+  }
+  if (auto saved = save(posted); !saved) return std::unexpected(unsaved{false, saved.error()});
+  return {};
+}
+
+namespace woo {
+
+std::optional<conn> connection(httplib::Response& res) {
+  loaded l = load();
+  if (l.error.empty()) return std::move(l.c);
+  errj(res, 400, l.error);
+  return std::nullopt;
 }
 
 void config(const httplib::Request& req, httplib::Response& res) {
   if (req.method == "GET") {
     loaded l = load();
-    return okj(res, {{"configured", configured(l)}, {"key", l.c.key}, {"url", l.c.url}});
+    return okJson(res, {{"configured", configured(l)}, {"key", l.c.key}, {"url", l.c.url}});
   }
   auto body = json::read(req.body);
   if (!body) return errj(res, 400, body.error());
+  // A null would read as a save of three empty fields.
+  if (!body->is_object())
+    return errj(res, 400, "json: expected an object holding \"url\", not " + json::kind(*body));
   conn posted;
   if (auto bad = fields(*body, posted); !bad.empty()) return errj(res, 400, bad);
-  if (auto saved = savePosted(std::move(posted)); !saved) return errj(res, 500, saved.error());
-  okj(res, {{"ok", true}});
+  if (auto saved = savePosted(std::move(posted), req.local_port); !saved)
+    return errj(res, saved.error().refused ? 400 : 500, saved.error().message);
+  okJson(res, {{"ok", true}});
 }
+
+}  // namespace woo

@@ -1,6 +1,7 @@
 #pragma once
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace httplib {
@@ -53,14 +54,37 @@ bool configured(const loaded& l);
 // read begun just before may then find that entry gone and fail as a read does.
 std::expected<void, std::string> save(const conn& c);
 
-// A save from the page: `save`, except that an empty posted secret keeps the
-// stored one (an empty or unreadable stored one stays empty).
-std::expected<void, std::string> savePosted(conn posted);
+// Why a save from the page was not made.
+struct unsaved {
+  bool refused;         // true: the posted settings cannot be saved as they are; false: the file could not be written
+  std::string message;  // Persian when refused; `save`'s message otherwise
+};
+
+// A save from the page: `save`, after these checks, each refused with a
+// Persian message:
+// - an address (as `save` normalises it) holding "?" or "#" cannot take the
+//   REST path after it;
+// - an address naming this server itself, 127.0.0.1 or localhost on
+//   `ownPort`, would have the store routes call themselves;
+// - an empty posted secret keeps the stored one only while the address keeps
+//   the stored one's scheme, host and port: a stored secret never follows the
+//   address to another server. An empty or unreadable stored secret stays empty.
+std::expected<void, unsaved> savePosted(conn posted, int ownPort);
+
+// The "/woo/..." route handlers; each one answers its request whole.
+namespace woo {
+
+// The connection settings for a store route; when they cannot be loaded,
+// answers 400 with `load`'s message and gives nothing.
+std::optional<conn> connection(httplib::Response& res);
 
 // The "/woo/config" route. GET answers {"configured","key","url"} and never
 // the secret in any form; any other method reads {"url","key","secret"} from
-// the body (a missing key counts as empty) and saves them through `savePosted`,
-// answering {"ok":true}, 400 with the JSON reader's message when the body is
-// not that object (the file untouched), 500 with the system's message when the
-// file cannot be written.
+// the body (a missing key counts as empty) and saves them through `savePosted`
+// (this server's port being the one the request came in on), answering
+// {"ok":true}; 400 with the JSON reader's message when the body is not that
+// object, null included, or with `savePosted`'s refusal (the file untouched);
+// 500 with the system's message when the file cannot be written.
 void config(const httplib::Request& req, httplib::Response& res);
+
+}  // namespace woo

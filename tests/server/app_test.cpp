@@ -8,8 +8,72 @@
 
 #include "app.h"
 #include "running_app.h"
+#include "store_routes.h"
+
+using nlohmann::json;
 
 namespace {
+
+const char* const postRoutes[] = {"/woo/config", "/woo/test",  "/woo/all",
+                                  "/woo/match",  "/woo/update", "/woo/create-drafts"};
+
+class hostile_input : public store_routes {};
+
+TEST_F(hostile_input, deep_nesting_is_refused_and_the_next_request_answered) {
+  const std::string tooDeep = "json: lists and objects nested deeper than 128 levels";
+  const std::string deepReply = "JSON نامعتبر (" + tooDeep + ")";
+  struct Case {
+    std::string name, route, body;
+    int status;
+    std::string error;  // a part of the message; "" for a success
+    bool deepStore = false;
+  };
+  std::vector<Case> cases = {
+      {"a product id nested 20,000 deep", "/woo/match",
+       R"({"products":[{"id":)" + wcstand::nestedLists(20'000) + "}]}", 400, tooDeep},
+      {"a store reply nested 20,000 deep, scanned", "/woo/all", "", 502, deepReply, true},
+      {"a store reply nested 20,000 deep, matched", "/woo/match", R"({"products":[]})", 502, deepReply, true},
+  };
+  for (const char* route : postRoutes) {
+    const bool readsBody = route != std::string("/woo/test") && route != std::string("/woo/all");
+    cases.push_back({std::string("a million levels to ") + route, route, wcstand::nestedLists(1'000'000),
+                     readsBody ? 400 : 200, readsBody ? tooDeep : ""});
+  }
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    if (k.deepStore) stand.fault(wcstand::nestedBody(20'000));
+    auto res = server.client().Post(k.route, k.body, "application/json");
+    ASSERT_TRUE(res) << res.error();
+    EXPECT_EQ(res->status, k.status) << res->body;
+    if (!k.error.empty()) {
+      EXPECT_NE(json::parse(res->body)["error"].get<std::string>().find(k.error), std::string::npos) << res->body;
+    }
+    auto next = server.client().Get("/woo/config");
+    ASSERT_TRUE(next) << "the server did not answer the next request";
+    EXPECT_EQ(next->status, 200);
+  }
+}
+
+TEST_F(hostile_input, an_address_of_this_server_is_never_saved) {
+  saveSettings();
+  const std::string before = slurp(cfg());
+  running_app server(withStore());
+  const std::string self = "http://127.0.0.1:" + std::to_string(server.port());
+  for (const std::string& url : {self + "/woo/all#", self, "http://localhost:" + std::to_string(server.port()) + "/"}) {
+    SCOPED_TRACE(url);
+    auto res = server.client().Post("/woo/config", json{{"url", url}, {"key", "ck_test"}, {"secret", "cs_test"}}.dump(),
+                                    "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(slurp(cfg()), before);
+  }
+  auto scan = server.client().Post("/woo/all", "", "application/json");
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->status, 200);
+}
 
 TEST(app, second_start_opens_the_running_instance_and_ends) {
   running_app first;

@@ -105,6 +105,27 @@ TEST_F(catalog_scan, counts_every_variation_listing_that_did_not_end_well) {
   }
 }
 
+TEST_F(catalog_scan, skips_the_variations_of_a_product_whose_id_names_none) {
+  const json odd[] = {1e300, -5, 0, 12.5, "12", json::object(), json::array({12}), nullptr};
+  for (const auto& id : odd) {
+    SCOPED_TRACE(id.dump());
+    stand.clear();
+    stand.clearLog();
+    stand.add({.id = 800, .name = "عجیب", .type = "variable", .variations = {{.sku = "V"}}, .extra = {{"id", id}}});
+    stand.add({.id = 900, .name = "درست", .type = "variable", .variations = {{.id = 901, .name = "W"}}});
+    auto s = catalog(c, to);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->skipped, 1);
+    EXPECT_EQ(s->variations, 1);
+    expectItems(s->items, {{id, 0, "product", "variable", "عجیب"},
+                           {900, 0, "product", "variable", "درست"},
+                           {901, 900, "variation", "variation", "W"}});
+    std::vector<std::string> paths;
+    for (const auto& e : stand.log()) paths.push_back(e.path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/wp-json/wc/v3/products", "/wp-json/wc/v3/products/900/variations"}));
+  }
+}
+
 TEST_F(catalog_scan, fails_when_the_products_cannot_be_read) {
   addSimple(30);
   stand.fault({.when = {.path = "products", .page = 2}, .status = 503, .body = " busy "});
@@ -165,6 +186,36 @@ TEST_F(catalog_routes, answer_with_the_scan_or_the_failure) {
     EXPECT_EQ(reply["variation_groups_skipped"], 0);
     EXPECT_EQ(reply["items"].size(), 4u);
     EXPECT_NE(res->body.find("\"name\":\"\\u003cb\\u003e\""), std::string::npos) << "angle brackets not escaped";
+  }
+}
+
+TEST_F(catalog_routes, the_connection_test_fails_on_a_redirect_that_writes_would_not_follow) {
+  const std::string api = stand.url() + "/wp-json/wc/v3/products";
+  const std::string writes = " هدایت می‌کند؛ خواندن انجام می‌شود اما به‌روزرسانی‌ها انجام نمی‌شوند. ";
+  struct {
+    const char* name;
+    std::string stored;
+    Fault fault;
+    std::string error;
+  } cases[] = {
+      {"to another address of the store", stand.url() + "/wp-json/old",
+       {.when = {.path = "/wp-json/old/.*"}, .status = 301, .headers = {{"Location", api + "?per_page=1"}}},
+       "تست اتصال: فروشگاه درخواست‌ها را به نشانی " + stand.url() + writes +
+           "نشانی فروشگاه را در تنظیمات اتصال به " + stand.url() + " تغییر دهید."},
+      {"within the API", stand.url(),
+       {.when = {.path = "products"}, .times = 1, .status = 302, .headers = {{"Location", api + "?per_page=1&l=fa"}}},
+       "تست اتصال: فروشگاه درخواست‌های API را به " + api + writes + "تنظیمات هدایت نشانی‌ها را در سایت بررسی کنید."},
+  };
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    stand.fault(k.fault);
+    ASSERT_TRUE(save({k.stored, "ck_test", "cs_test"}));
+    auto res = server.client().Post("/woo/test", "", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 502);
+    EXPECT_EQ(json::parse(res->body), (json{{"error", k.error}}));
   }
 }
 

@@ -252,38 +252,51 @@ TEST_F(client_test, a_store_ignoring_the_page_number_fails_after_1001_pages) {
   }
 }
 
-TEST_F(client_test, reads_follow_redirects_on_the_same_host_only) {
+// The message of a redirect the client does not follow.
+std::string movedAway(const std::string& address) {
+  return "فروشگاه درخواست را به نشانی دیگری فرستاد: " + address +
+         " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.";
+}
+
+TEST_F(client_test, reads_follow_redirects_within_the_store_and_writes_none) {
   wcstand::Stand other;
   ASSERT_TRUE(other.start());
   other.add({.name = "moved"});
   const std::string there = other.url() + api + "products?order=asc&orderby=id&page=1&per_page=25";
   const std::string elsewhere = "http://localhost:" + std::to_string(other.port()) + api + "products?page=1";
+  const std::string here = stand.url() + api + "products?moved=1";
   struct {
     const char* name;
     std::string method;
     std::vector<Fault> faults;
-    int status;           // of the reply; 0 when the request fails
-    size_t reachedOther;  // requests that reached the other port
+    size_t requests;  // that reached the store
+    int status;       // of the reply; 0 when the request fails
     std::string error = "";
   } cases[] = {
-      {"another port", "GET", {{.status = 301, .headers = {{"Location", there}}}}, 200, 1},
       {"a relative address", "GET", {{.times = 1, .status = 302, .headers = {{"Location", api + "products?x=1"}}}},
-       200, 0},
-      {"another host", "GET", {{.status = 301, .headers = {{"Location", elsewhere}}}}, 0, 0,
-       "فروشگاه درخواست را به نشانی دیگری فرستاد: http://localhost:" + std::to_string(other.port()) +
-           " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید."},
-      {"in circles", "GET", {{.status = 307, .headers = {{"Location", api + "products"}}}}, 0, 0,
+       2, 200},
+      {"the same store, absolute", "GET", {{.times = 1, .status = 301, .headers = {{"Location", here}}}}, 2, 200},
+      {"another port", "GET", {{.status = 301, .headers = {{"Location", there}}}}, 1, 0, movedAway(other.url())},
+      {"another host", "GET", {{.status = 301, .headers = {{"Location", elsewhere}}}}, 1, 0,
+       movedAway("http://localhost:" + std::to_string(other.port()))},
+      {"in circles", "GET", {{.status = 307, .headers = {{"Location", api + "products"}}}}, 6, 0,
        "فروشگاه درخواست را بیش از 5 بار پیاپی هدایت کرد؛ آخرین نشانی: " + stand.url()},
-      {"a write", "PUT", {{.status = 301, .headers = {{"Location", there}}}}, 301, 0},
-      {"a draft", "POST", {{.status = 308, .headers = {{"Location", there}}}}, 308, 0},
+      {"a write to another port", "PUT", {{.status = 301, .headers = {{"Location", there}}}}, 1, 0,
+       movedAway(other.url())},
+      {"a write within the store", "PUT", {{.status = 301, .headers = {{"Location", here}}}}, 1, 0,
+       movedAway(stand.url())},
+      {"a draft", "POST", {{.status = 308, .headers = {{"Location", there}}}}, 1, 0, movedAway(other.url())},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     stand.clearFaults();
+    stand.clearLog();
     other.clearLog();
     for (const auto& f : k.faults) stand.fault(f);
     auto got = req(c, to, k.method, {}, "products", k.method == "GET" ? std::nullopt : std::optional(json::object()));
-    EXPECT_EQ(other.log().size(), k.reachedOther);
+    EXPECT_TRUE(other.log().empty()) << "the credentials went to another port";
+    for (const auto& e : stand.log()) EXPECT_EQ(e.header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");
+    EXPECT_EQ(stand.log().size(), k.requests);
     if (k.status == 0) {
       ASSERT_FALSE(got);
       EXPECT_EQ(got.error(), k.error);
@@ -291,7 +304,48 @@ TEST_F(client_test, reads_follow_redirects_on_the_same_host_only) {
     }
     ASSERT_TRUE(got) << got.error();
     EXPECT_EQ(got->status, k.status);
-    for (const auto& e : other.log()) EXPECT_EQ(e.header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");
+  }
+}
+
+TEST(redirects, carry_the_credentials_only_to_the_same_origin_or_up_to_https) {
+  struct {
+    const char* from;
+    const char* location;
+    std::string error;  // "" when followed
+  } cases[] = {
+      {"http://shop.example", "https://shop.example/wp-json/wc/v3/products", ""},
+      {"http://shop.example:80", "https://SHOP.example:443/wp-json/wc/v3/products", ""},
+      {"https://shop.example", "https://shop.example:443/wp-json/wc/v3/products/", ""},
+      {"http://shop.example:8080", "http://shop.example:8080/shop/wp-json/wc/v3/products", ""},
+      {"http://shop.example:8080", "https://shop.example:8443/wp-json/wc/v3/products", movedAway("https://shop.example:8443")},
+      {"http://shop.example:8080", "https://shop.example/wp-json/wc/v3/products", movedAway("https://shop.example")},
+      {"http://shop.example", "https://shop.example:8443/wp-json/wc/v3/products", movedAway("https://shop.example:8443")},
+      {"https://shop.example", "https://shop.example:444/wp-json/wc/v3/products", movedAway("https://shop.example:444")},
+      {"http://shop.example", "http://shop.example:81/wp-json/wc/v3/products", movedAway("http://shop.example:81")},
+      {"https://shop.example", "https://www.shop.example/wp-json/wc/v3/products", movedAway("https://www.shop.example")},
+      {"https://shop.example", "http://shop.example/wp-json/wc/v3/products",
+       "فروشگاه درخواست را به نشانی ناامن http://shop.example فرستاد؛ کلیدهای API روی اتصال رمزنشده فرستاده نمی‌شوند."},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.from) + " -> " + k.location);
+    std::vector<http::request> sent;
+    client c{.send = [&](const http::request& r) -> std::expected<http::reply, std::string> {
+      sent.push_back(r);
+      if (sent.size() == 1) return http::reply{.status = 301, .body = "", .headers = {}, .location = k.location};
+      return http::reply{.status = 200, .body = "[]", .headers = {}, .location = ""};
+    }};
+    auto got = req(c, {k.from, "ck", "cs"}, "GET", {}, "products");
+    if (!k.error.empty()) {
+      ASSERT_FALSE(got);
+      EXPECT_EQ(got.error(), k.error);
+      EXPECT_EQ(sent.size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(got) << got.error();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].url, k.location);
+    EXPECT_EQ(sent[1].user, "ck");
+    EXPECT_EQ(sent[1].password, "cs");
   }
 }
 
@@ -311,17 +365,16 @@ TEST(client_tls, verifies_the_store_certificate) {
   ASSERT_TRUE(trusted) << trusted.error();
   EXPECT_EQ(trusted->status, 200);
 
-  // A plain address sent on to HTTPS on the same host keeps its credentials;
-  // HTTPS sent back to plain HTTP does not follow.
+  // A plain address sent on to HTTPS on another port is not followed (only
+  // port 80 may go up to 443); HTTPS sent back to plain HTTP is not either.
   wcstand::Stand plain;
   ASSERT_TRUE(plain.start());
   plain.fault({.status = 301, .headers = {{"Location", secure.url() + api + "products?page=1"}}});
   secure.clearLog();
   auto upgraded = req(client{.send = http::curl(cert->ca)}, {plain.url(), "ck_test", "cs_test"}, "GET", {}, "products");
-  ASSERT_TRUE(upgraded) << upgraded.error();
-  EXPECT_EQ(upgraded->status, 200);
-  ASSERT_EQ(secure.log().size(), 1u);
-  EXPECT_EQ(secure.log()[0].header("Authorization"), "Basic Y2tfdGVzdDpjc190ZXN0");
+  ASSERT_FALSE(upgraded);
+  EXPECT_EQ(upgraded.error(), movedAway(secure.url()));
+  EXPECT_TRUE(secure.log().empty());
 
   secure.fault({.status = 302, .headers = {{"Location", plain.url() + api + "products"}}});
   plain.clearLog();

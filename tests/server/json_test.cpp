@@ -93,6 +93,41 @@ TEST(json, reads_the_first_value_only) {
   }
 }
 
+// `depth` lists, one inside the other, around `inner`.
+std::string nested(int depth, const std::string& inner = "") {
+  return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(json, refuses_deep_nesting_before_parsing) {
+  const std::string refused = "json: lists and objects nested deeper than 128 levels";
+  const struct {
+    const char* name;
+    std::string body;
+    bool read;
+  } cases[] = {
+      {"at the limit", nested(128), true},
+      {"objects and lists at the limit", nested(127, R"({"a":1})"), true},
+      {"one level more", nested(129), false},
+      {"an object one level more", nested(128, R"({"a":1})"), false},
+      {"a million levels", nested(1'000'000), false},
+      {"deep in a product id", R"({"products":[{"id":)" + nested(20'000) + "}]}", false},
+      {"brackets inside a string", R"({"a":")" + std::string(1000, '[') + R"("})", true},
+      {"an escaped quote in a string", R"({"a":"\"[[[[","b":)" + nested(120) + "}", true},
+      {"deep text after the first value", "[1] " + nested(1000), true},
+      {"deep text after a first scalar", R"("x")" + nested(1000), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto v = json::read(c.body);
+    if (c.read) {
+      EXPECT_TRUE(v) << v.error();
+    } else {
+      ASSERT_FALSE(v);
+      EXPECT_EQ(v.error(), refused);
+    }
+  }
+}
+
 // Each typed reader, its result written as JSON so that one table holds them all.
 using reader = std::function<std::expected<nlohmann::json, std::string>(const nlohmann::json&, std::string_view)>;
 

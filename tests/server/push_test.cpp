@@ -5,6 +5,7 @@
 #include "store_routes.h"
 
 using nlohmann::json;
+using wcstand::Fault;
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(push_routes, updates_send_one_request_per_item_and_report_each) {
       {"a variation without its parent", variationWithoutParent,
        "PUT products/" + vs + " {\"regular_price\":\"90\",\"sale_price\":\"\",\"stock_status\":\"instock\"}", ""},
       {"a zero id", updateItem(0, 100, 0), "", "WooCommerce ID صفر است"},
-      {"a negative id", updateItem(-4, 100, 0), "", "WooCommerce ID صفر است"},
+      {"a negative id", updateItem(-4, 100, 0), "", "WooCommerce ID نامعتبر است: -4"},
       {"a refusal keeps the whole body", updateItem(424242, 1, 0),
        "PUT products/424242 {\"regular_price\":\"1\",\"sale_price\":\"\",\"stock_status\":\"instock\"}",
        "HTTP 403: " + refusal.substr(2, refusal.size() - 3)},
@@ -135,7 +136,13 @@ TEST_F(push_routes, drafts_are_created_with_the_draft_status) {
                   json::array({draft("N1", 100, 0), draft("N2", 100, 90), draft("N3", 100, 100), draft("taken", 5, 0)}));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(res->body, "{\"failed\":1,\"success\":3}\n");
+  auto reply = json::parse(res->body);
+  EXPECT_EQ(reply["failed"], 1);
+  EXPECT_EQ(reply["success"], 3);
+  EXPECT_EQ(reply["details"][0], (json{{"ok", true}, {"sku", "N1"}}));
+  EXPECT_EQ(reply["details"][3]["ok"], false);
+  EXPECT_TRUE(reply["details"][3]["error"].get<std::string>().starts_with("HTTP 400: {\"code\":\"product_invalid_sku\""))
+      << reply["details"][3];
   auto body = [](std::string sku, std::string regular, std::string sale) {
     std::string s = "POST products {\"name\":\"کالای " + sku + "\",\"regular_price\":\"" + regular + "\",";
     if (!sale.empty()) s += "\"sale_price\":\"" + sale + "\",";
@@ -147,6 +154,63 @@ TEST_F(push_routes, drafts_are_created_with_the_draft_status) {
   for (const auto& item : stand.items())
     if (item["status"] == "draft") ++drafts;
   EXPECT_EQ(drafts, 3);
+}
+
+TEST_F(push_routes, a_write_counts_only_when_the_store_answers_with_the_item) {
+  auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500"});
+  auto b = stand.add({.name = "b", .sku = "B", .regular_price = "700"});
+  saveSettings();
+  running_app server(withStore());
+  const std::string unconfirmed = "فروشگاه تغییر را تأیید نکرد (پاسخ HTTP ";
+  const std::string checkIt = " اطلاعات این کالا نبود)؛ آن را در فروشگاه بررسی کنید.";
+  const std::string moved = "فروشگاه درخواست را به نشانی دیگری فرستاد: https://shop.example — نشانی فروشگاه را در "
+                            "تنظیمات اتصال به همین نشانی تغییر دهید.";
+  const std::string html = wcstand::htmlBody().body;
+  const json draft = {{"sku", "N"}, {"name", "n"}, {"regular_price", 1}, {"stock_status", "instock"}};
+  struct {
+    const char* name;
+    Fault reply;  // of the store, to every write
+    std::string error;
+    bool drafts = true;  // false: a draft takes any new id, so this confirms it
+  } cases[] = {
+      {"an HTML page", wcstand::htmlBody(), unconfirmed + "200" + checkIt + " | پاسخ: " + html.substr(0, html.size() - 1)},
+      {"an empty body", wcstand::emptyBody(), unconfirmed + "200" + checkIt},
+      {"no content", {.status = 204}, unconfirmed + "204" + checkIt},
+      {"unrelated JSON", {.status = 200, .body = R"({"ok":true})"}, unconfirmed + "200" + checkIt + R"( | پاسخ: {"ok":true})"},
+      {"a list", {.status = 201, .body = "[]"}, unconfirmed + "201" + checkIt + " | پاسخ: []"},
+      {"another item", {.status = 200, .body = json{{"id", b.id}}.dump()},
+       unconfirmed + "200" + checkIt + " | پاسخ: " + json{{"id", b.id}}.dump(), false},
+      {"an id as a text", {.status = 200, .body = json{{"id", std::to_string(a.id)}}.dump()},
+       unconfirmed + "200" + checkIt + " | پاسخ: " + json{{"id", std::to_string(a.id)}}.dump()},
+      {"a redirect", {.status = 302, .headers = {{"Location", "https://shop.example/wp-json/wc/v3/products"}}}, moved},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    Fault onWrites = k.reply;
+    onWrites.when.method = "PUT";
+    stand.fault(onWrites);
+    onWrites.when.method = "POST";
+    stand.fault(onWrites);
+    std::vector<httplib::Result> replies;
+    replies.push_back(push(server, "/woo/update", json::array({updateItem(a.id, 100, 0)})));
+    if (k.drafts) replies.push_back(push(server, "/woo/create-drafts", json::array({draft})));
+    for (auto& res : replies) {
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 200);
+      auto reply = json::parse(res->body);
+      EXPECT_EQ(reply["failed"], 1);
+      EXPECT_EQ(reply["success"], 0);
+      EXPECT_EQ(reply["details"][0]["error"], k.error);
+    }
+    EXPECT_EQ(stand.item(a.id)["regular_price"], "500");
+    EXPECT_EQ(stand.items().size(), 2u);
+  }
+  stand.clearFaults();  // the store itself answers with the item written
+  auto updated = push(server, "/woo/update", json::array({updateItem(a.id, 100, 0)}));
+  EXPECT_EQ(json::parse(updated->body)["success"], 1);
+  auto drafted = push(server, "/woo/create-drafts", json::array({draft}));
+  EXPECT_EQ(json::parse(drafted->body)["success"], 1);
 }
 
 TEST_F(push_routes, a_bad_item_or_missing_settings_send_nothing) {
@@ -205,8 +269,8 @@ TEST_F(push_routes, empty_lists_answer_empty_counts) {
   } cases[] = {
       {"/woo/update", R"({"items":[]})", "{\"details\":[],\"failed\":0,\"success\":0}\n"},
       {"/woo/update", "{}", "{\"details\":[],\"failed\":0,\"success\":0}\n"},
-      {"/woo/create-drafts", R"({"items":[]})", "{\"failed\":0,\"success\":0}\n"},
-      {"/woo/create-drafts", R"({"items":null})", "{\"failed\":0,\"success\":0}\n"},
+      {"/woo/create-drafts", R"({"items":[]})", "{\"details\":[],\"failed\":0,\"success\":0}\n"},
+      {"/woo/create-drafts", R"({"items":null})", "{\"details\":[],\"failed\":0,\"success\":0}\n"},
   };
   for (const auto& k : cases) {
     auto res = server.client().Post(k.route, k.body, "application/json");
@@ -230,7 +294,9 @@ TEST_F(push_routes, an_unreachable_store_fails_each_item_with_the_clients_messag
   EXPECT_TRUE(slept.empty()) << "a write was retried";
   res = push(server, "/woo/create-drafts", json::array({{{"sku", "N"}, {"regular_price", 1}}}));
   ASSERT_TRUE(res);
-  EXPECT_EQ(res->body, "{\"failed\":1,\"success\":0}\n");
+  reply = json::parse(res->body);
+  EXPECT_EQ(reply["failed"], 1);
+  EXPECT_NE(reply["details"][0]["error"].get<std::string>().find("onnect"), std::string::npos) << reply;
 }
 
 }  // namespace

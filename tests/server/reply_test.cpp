@@ -31,9 +31,9 @@ TEST(reply, writes_one_object_and_a_newline_with_its_label) {
   const replied cases[] = {
       {"errj", [](auto& res) { errj(res, 502, "تست اتصال: <خطا>"); }, 502, "application/json; charset=utf-8",
        "{\"error\":\"تست اتصال: \\u003cخطا\\u003e\"}\n"},
-      {"okj", [&](auto& res) { okj(res, found); }, 200, "application/json; charset=utf-8",
+      {"okJson", [&](auto& res) { okJson(res, found); }, 200, "application/json; charset=utf-8",
        "{\"count\":2,\"items\":[]}\n"},
-      {"ok", [&](auto& res) { ok(res, found); }, 200, "text/plain; charset=utf-8", "{\"count\":2,\"items\":[]}\n"},
+      {"okText", [&](auto& res) { okText(res, found); }, 200, "text/plain; charset=utf-8", "{\"count\":2,\"items\":[]}\n"},
   };
   for (const auto& c : cases) {
     httplib::Response res;

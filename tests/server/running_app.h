@@ -2,6 +2,7 @@
 // The real server, route table and all, on a free loopback port for the length
 // of one test. Requests go through httplib::Client, which follows no redirects.
 
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -20,8 +21,12 @@ class running_app {
 
   ~running_app() {
     if (!bound_) return;
-    // A stop() that comes before run() has started would be lost.
-    while (!app_.running()) std::this_thread::yield();
+    // A stop() that comes before run() has started would be lost; a run()
+    // that failed never starts, and the thread has already ended.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!app_.running() && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(app_.running()) << "the server never started serving";
     app_.stop();
     thread_.join();
   }

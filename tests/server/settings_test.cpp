@@ -22,14 +22,18 @@ class settings_test : public private_home {
   std::string storedSecret() const { return nlohmann::json::parse(slurp(file())).at("secret"); }
 };
 
+// The port the route's requests come in on.
+constexpr int ownPort = 19797;
+
 // The route's reply, its body in `body` even when the reply helpers hand it to
 // httplib through a content provider, as a running server would send it.
 httplib::Response call(const std::string& method, const std::string& body = "") {
   httplib::Request req;
   req.method = method;
   req.body = body;
+  req.local_port = ownPort;
   httplib::Response res;
-  config(req, res);
+  woo::config(req, res);
   if (res.content_provider_) {
     httplib::DataSink sink;
     sink.write = [&](const char* data, size_t length) {
@@ -52,6 +56,7 @@ nlohmann::json replyOf(const httplib::Response& res) { return nlohmann::json::pa
 std::string readerMessage(const std::string& body) {
   auto doc = json::read(body);
   if (!doc) return doc.error();
+  if (doc->is_null()) return "json: expected an object holding \"url\", not null";  // not a save of empty fields
   for (const char* field : {"url", "key", "secret"})
     if (auto value = json::text(*doc, field); !value) return value.error();
   return "";
@@ -145,14 +150,85 @@ TEST_F(settings_test, a_blank_secret_keeps_the_stored_one) {
     no_bus headless(p.headless);
     ASSERT_EQ(call("POST", post("shop.ir", "ck_old", "cs_kept")).status, 200);
     std::string before = storedSecret();
-    ASSERT_EQ(call("POST", post("other.ir", "ck_new", "")).status, 200);
+    ASSERT_EQ(call("POST", post("shop.ir/store", "ck_new", "")).status, 200);
     EXPECT_EQ(storedSecret(), before) << "an unchanged secret is not protected anew";
     EXPECT_EQ(load().c.secret, "cs_kept");
-    EXPECT_EQ(call("GET").body, "{\"configured\":true,\"key\":\"ck_new\",\"url\":\"https://other.ir\"}\n");
+    EXPECT_EQ(call("GET").body, "{\"configured\":true,\"key\":\"ck_new\",\"url\":\"https://shop.ir/store\"}\n");
     // A missing key counts as empty, too.
-    ASSERT_EQ(call("POST", R"({"url":"other.ir","key":"ck_new"})").status, 200);
+    ASSERT_EQ(call("POST", R"({"url":"shop.ir/store","key":"ck_new"})").status, 200);
     EXPECT_EQ(load().c.secret, "cs_kept");
     fs::remove(file());
+  }
+}
+
+TEST_F(settings_test, a_blank_secret_stays_only_with_the_same_scheme_host_and_port) {
+  no_bus headless;
+  const std::string askAgain = "نشانی فروشگاه تغییر کرده است؛ Consumer Secret را برای نشانی تازه دوباره وارد کنید.";
+  struct {
+    const char* stored;
+    const char* posted;
+    const char* secret;  // posted
+    bool kept;           // the save is made, with the stored secret when `secret` is blank
+  } cases[] = {
+      {"shop.ir", "shop.ir/store/", "", true},
+      {"shop.ir", "SHOP.IR", "", true},
+      {"https://shop.ir", "https://shop.ir:443", "", true},
+      {"http://shop.ir:8080/a", "http://Shop.ir:8080/b", "", true},
+      {"shop.ir", "other.ir", "", false},
+      {"shop.ir", "shop.ir.evil.example", "", false},
+      {"https://shop.ir", "http://shop.ir", "", false},
+      {"https://shop.ir", "shop.ir:8443", "", false},
+      {"http://shop.ir:8080", "http://shop.ir:8081", "", false},
+      {"shop.ir", "other.ir", "cs_new", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " -> " + c.posted);
+    ASSERT_EQ(call("POST", post(c.stored, "ck_1", "cs_kept")).status, 200);
+    const std::string before = slurp(file());
+    auto res = call("POST", post(c.posted, "ck_2", c.secret));
+    if (c.kept) {
+      EXPECT_EQ(res.status, 200) << res.body;
+      EXPECT_EQ(load().c.secret, *c.secret ? c.secret : "cs_kept");
+    } else {
+      EXPECT_EQ(res.status, 400);
+      EXPECT_EQ(replyOf(res), (nlohmann::json{{"error", askAgain}}));
+      EXPECT_EQ(slurp(file()), before);
+    }
+  }
+}
+
+TEST_F(settings_test, refuses_an_address_with_a_query_or_fragment_or_of_this_server) {
+  no_bus headless;
+  const std::string query = "نشانی فروشگاه نباید ? یا # داشته باشد؛ فقط نشانی سایت را وارد کنید، مانند https://shop.example";
+  const std::string self = "این نشانیِ خود این برنامه است، نه فروشگاه؛ نشانی سایت فروشگاه را وارد کنید.";
+  struct {
+    const char* url;
+    std::string error;  // "" when saved
+  } cases[] = {
+      {"http://127.0.0.1:19797/woo/all#", query},
+      {"shop.ir/?lang=fa", query},
+      {"shop.ir/#top", query},
+      {"shop.ir?", query},
+      {"http://127.0.0.1:19797", self},
+      {"http://127.0.0.1:19797/app/", self},
+      {"HTTP://LocalHost:19797/", self},
+      {"127.0.0.1:19797", self},
+      {"http://user@localhost:19797", self},
+      {"http://127.0.0.1:8080", ""},
+      {"http://localhost", ""},
+      {"https://shop.ir/", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    std::filesystem::remove(file());
+    auto res = call("POST", post(c.url, "ck_1", "cs_1"));
+    if (c.error.empty()) {
+      EXPECT_EQ(res.status, 200) << res.body;
+    } else {
+      EXPECT_EQ(res.status, 400);
+      EXPECT_EQ(replyOf(res), (nlohmann::json{{"error", c.error}}));
+      EXPECT_FALSE(fs::exists(file()));
+    }
   }
 }
 
@@ -185,7 +261,7 @@ TEST_F(settings_test, a_malformed_save_answers_400_and_leaves_the_file_alone) {
   no_bus headless;
   ASSERT_EQ(call("POST", post("shop.ir", "ck_1", "cs_1")).status, 200);
   const std::string before = slurp(file());
-  for (std::string body : {"", "{", "not json", "[\"url\"]", "\"shop.ir\"", R"({"url": 5, "key": "ck_2"})",
+  for (std::string body : {"", "{", "not json", "null", " null {}", "[\"url\"]", "\"shop.ir\"", R"({"url": 5, "key": "ck_2"})",
                            R"({"url": "x", "secret": 12})", R"({"key": ["ck_2"]})"}) {
     SCOPED_TRACE(body);
     auto res = call("POST", body);
@@ -285,6 +361,22 @@ TEST_F(settings_test, a_protected_secret_that_cannot_be_opened_reads_as_none) {
   }
 }
 
+TEST_F(settings_test, a_damaged_sealing_key_is_replaced_by_the_next_save) {
+  no_bus headless;
+  const fs::path keyfile = root / "appdata" / "SarvelPriceManagerKeys" / "secret.key";
+  for (const std::string& damaged : {std::string(), std::string(31, 'k'), std::string(33, 'k'), std::string(4096, 'k')}) {
+    SCOPED_TRACE("a key of " + std::to_string(damaged.size()) + " bytes");
+    ASSERT_EQ(call("POST", post("shop.ir", "ck_1", "cs_before")).status, 200);
+    spit(keyfile, damaged);
+    EXPECT_EQ(load().c.secret, "") << "a damaged key opened a secret";
+    auto res = call("POST", post("shop.ir", "ck_1", "cs_again"));
+    EXPECT_EQ(res.status, 200) << res.body;
+    EXPECT_EQ(load().c.secret, "cs_again");
+    EXPECT_EQ(slurp(keyfile).size(), 32u);
+    EXPECT_EQ(mode(keyfile), 0600u);
+  }
+}
+
 // Saves and reads at once: every read meets one whole save, its address, key
 // and secret together, and never a half-written or unparsable file. Saves post
 // a new secret each, or (`keepSecret`) a blank one that keeps "cs_0".
@@ -302,7 +394,7 @@ void hammer(int writers, int savesEach, int readers, bool keepSecret) {
     threads.emplace_back([&, w] {
       for (int i = 0; i < savesEach; ++i) {
         std::string n = std::to_string(w * savesEach + i);
-        auto res = call("POST", post("shop" + n + ".ir", "ck_" + n, keepSecret ? "" : "cs_" + n));
+        auto res = call("POST", post("shop.ir/" + n, "ck_" + n, keepSecret ? "" : "cs_" + n));
         if (res.status != 200) fail("save: " + res.body);
       }
       --writing;
@@ -313,7 +405,7 @@ void hammer(int writers, int savesEach, int readers, bool keepSecret) {
         loaded l = load();
         ++reads;
         std::string n = l.c.key.substr(std::min<size_t>(3, l.c.key.size()));
-        if (!l.error.empty() || l.c.url != "https://shop" + n + ".ir" || l.c.secret != "cs_" + (keepSecret ? "0" : n))
+        if (!l.error.empty() || l.c.url != "https://shop.ir/" + n || l.c.secret != "cs_" + (keepSecret ? "0" : n))
           fail("read: " + l.error + " url=" + l.c.url + " key=" + l.c.key + " secret=" + l.c.secret);
         auto get = call("GET");
         if (get.status != 200 || !replyOf(get)["configured"].get<bool>()) fail("GET: " + get.body);
@@ -326,13 +418,13 @@ void hammer(int writers, int savesEach, int readers, bool keepSecret) {
 
 TEST_F(settings_test, reads_during_saves_see_a_whole_file) {
   no_bus headless;  // sealed values live wholly in the file, so all three fields can be checked together
-  ASSERT_EQ(call("POST", post("shop0.ir", "ck_0", "cs_0")).status, 200);
+  ASSERT_EQ(call("POST", post("shop.ir/0", "ck_0", "cs_0")).status, 200);
   hammer(2, 600, 2, false);
 }
 
 TEST_F(settings_test, reads_during_saves_see_a_whole_file_with_the_keyring) {
   ASSERT_KEYRING();
-  ASSERT_EQ(call("POST", post("shop0.ir", "ck_0", "cs_0")).status, 200);
+  ASSERT_EQ(call("POST", post("shop.ir/0", "ck_0", "cs_0")).status, 200);
   hammer(2, 150, 2, true);
 }
 

@@ -62,6 +62,15 @@ Fault htmlBody(Match when, int times) {
       .contentType = "text/html; charset=UTF-8"};
 }
 
+std::string nestedLists(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+Fault nestedBody(int depth, Match when, int times) {
+  return {.when = std::move(when),
+          .times = times,
+          .status = 200,
+          .body = R"([{"id":1,"name":"deep","meta_data":)" + nestedLists(depth) + "}]"};
+}
+
 std::string Entry::param(std::string_view key) const { return first(params, key, false); }
 std::string Entry::header(std::string_view name) const { return first(headers, name, true); }
 
@@ -173,8 +182,15 @@ std::expected<int, std::string> Stand::start() {
     s.store.setBase(url());
   }
   s.thread = std::thread([&s] { s.server->listen_after_bind(); });
-  // stop() does nothing to a server whose loop has not begun yet, so wait for the loop.
-  while (!s.server->is_running()) std::this_thread::yield();
+  // stop() does nothing to a server whose loop has not begun yet, so wait for the loop; a loop
+  // that failed to begin never will.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!s.server->is_running() && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.server->is_running()) {
+    stop();
+    return std::unexpected("the server on " + o.host + ":" + std::to_string(port) + " did not start");
+  }
   return port;
 }
 

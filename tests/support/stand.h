@@ -67,6 +67,10 @@ struct Fault {
 Fault emptyBody(Match when = {}, int times = -1);
 // 200 with an HTML page, as a caching or security plug-in answers in the API's place.
 Fault htmlBody(Match when = {}, int times = -1);
+// `depth` JSON lists, one inside the other: "[[[]]]" for 3.
+std::string nestedLists(int depth);
+// 200 with a list of one product whose "meta_data" nests `depth` lists, as a broken plug-in might.
+Fault nestedBody(int depth, Match when = {}, int times = -1);
 
 // One request as the stand-in received it.
 struct Entry {
