@@ -3,18 +3,11 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <memory>
 
 namespace http {
 namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 std::string_view strip(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -138,12 +131,6 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
 
 }  // namespace
 
-std::string header(const headers& h, std::string_view name) {
-  for (const auto& [k, v] : h)
-    if (sameName(k, name)) return v;
-  return "";
-}
-
 transport curl(std::filesystem::path ca) {
   // Before any transfer, once: curl's set-up of the TLS library is not safe to race.
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -152,5 +139,7 @@ transport curl(std::filesystem::path ca) {
   };
   return [ca = std::move(ca)](const request& r) { return send(ca, r); };
 }
+
+transport standard() { return curl(); }
 
 }  // namespace http
