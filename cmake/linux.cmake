@@ -17,7 +17,6 @@ target_link_libraries(stand_deps INTERFACE Threads::Threads nlohmann_json::nlohm
   PkgConfig::HTTPLIB)
 set(PLATFORM_SKIPPED "_(windows|macos)(_test)?\\.cpp$")
 set(TEST_DEPS PkgConfig::UTF8PROC)  # the Unicode table is checked against it
-set(TEST_FILTER "*")
 # The Unicode facts, taken from utf8proc here and compiled into both builds.
 add_executable(unicode_table tools/unicode_table.cpp)
 target_link_libraries(unicode_table PRIVATE PkgConfig::UTF8PROC)

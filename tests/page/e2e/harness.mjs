@@ -12,7 +12,7 @@ const READY_WITHIN_MS = 15000;
 const POLL_MS = 50;
 
 /** A TCP port that was free a moment ago on 127.0.0.1. */
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const probe = createServer();
     probe.once('error', reject);
@@ -68,7 +68,13 @@ export async function startApp({ env = {} } = {}) {
   return { url: `${origin}/app/`, origin, port, dataDir, stop };
 }
 
-async function waitUntilServing(url, exited, stderr) {
+/**
+ * Resolves once `url` answers 200; rejects when `exited` settles first or the time runs out.
+ * @param {string} url
+ * @param {Promise<object>} exited settles with how the process ended
+ * @param {() => string} stderr what the process has written so far, for the error
+ */
+export async function waitUntilServing(url, exited, stderr) {
   let gone = null;
   exited.then((how) => { gone = how; });
   const deadline = Date.now() + READY_WITHIN_MS;
