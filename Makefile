@@ -2,10 +2,12 @@
 # test: every test.  bench: every benchmark (never part of the tests).
 # run, test and bench first install what is missing (scripts/setup); build never does, so it
 # asks for no package manager or password.
+# windows: dist/SarvelPriceManager.exe, cross-built; its tests run under wine.
 BUILD ?= build
+WINBUILD ?= build-windows
 JOBS ?= 2
 
-.PHONY: setup build run test test-server test-unit test-e2e bench clean
+.PHONY: setup build run test test-server test-unit test-e2e test-windows windows bench clean
 
 setup:
 	bash scripts/setup
@@ -20,7 +22,7 @@ run: setup
 
 test: setup
 	$(MAKE) --no-print-directory build
-	$(MAKE) --no-print-directory test-server test-unit test-e2e
+	$(MAKE) --no-print-directory test-server test-unit test-e2e test-windows
 
 test-server:
 	bash scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -31,9 +33,29 @@ test-unit:
 test-e2e:
 	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/page/e2e/
 
+# wine keeps its Windows folders in a prefix of the build's own, made on first use.
+windows test-windows: export WINEPREFIX = $(abspath $(WINBUILD))/wine
+windows test-windows: export WINEDEBUG = -all
+# No prompt to install wine's .NET or HTML engines: the program needs neither.
+windows test-windows: export WINEDLLOVERRIDES = mscoree,mshtml=
+
+# The Unicode table comes from the Linux build, which has utf8proc.
+windows: setup
+	$(MAKE) --no-print-directory build
+	cmake -S . -B $(WINBUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DSARVEL_UNICODE_TABLE=$(abspath $(BUILD))/unicode_table.cpp >/dev/null
+	cmake --build $(WINBUILD) -j$(JOBS)
+	mkdir -p dist
+	x86_64-w64-mingw32-strip -o dist/SarvelPriceManager.exe $(WINBUILD)/sarvel-price-manager.exe
+
+test-windows: windows
+	ctest --test-dir $(WINBUILD) --output-on-failure -j$(JOBS)
+	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager SARVEL_WINDOWS_EXE=$(abspath dist)/SarvelPriceManager.exe \
+	  node --test --test-concurrency=1 tests/windows/
+
 bench: setup
 	$(MAKE) --no-print-directory build
 	bash scripts/bench $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WINBUILD) dist

@@ -23,7 +23,7 @@
 // How the store routes reach the store and wait between attempts. The
 // defaults are the product's; tests put a recorder in `sleep` and never wait.
 struct client {
-  http::transport send = http::curl();
+  http::transport send = http::standard();
   // The pauses after failed attempts 1 to 5 of a read (none after the sixth).
   std::array<std::chrono::seconds, 5> pauses{std::chrono::seconds(2), std::chrono::seconds(5),
                                              std::chrono::seconds(10), std::chrono::seconds(18),

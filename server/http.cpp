@@ -133,12 +133,6 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
 
 }  // namespace
 
-std::string header(const headers& h, std::string_view name) {
-  for (const auto& [k, v] : h)
-    if (ascii::same(k, name)) return v;
-  return "";
-}
-
 transport curl(std::filesystem::path ca) {
   // Before any transfer, once: curl's set-up of the TLS library is not safe to race.
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -147,5 +141,7 @@ transport curl(std::filesystem::path ca) {
   };
   return [ca = std::move(ca)](const request& r) { return send(ca, r); };
 }
+
+transport standard() { return curl(); }
 
 }  // namespace http

@@ -1,8 +1,9 @@
 #pragma once
 // One HTTP exchange with the store, as the REST client needs it: the only
 // place that knows the HTTP library. It follows no redirect (the client
-// decides), verifies TLS certificates and takes proxies from the environment
-// as curl reads them (http_proxy, https_proxy, ALL_PROXY, NO_PROXY).
+// decides) and verifies TLS certificates. Proxies: on Linux from the
+// environment as curl reads them (http_proxy, https_proxy, ALL_PROXY,
+// NO_PROXY); on Windows the system's settings.
 
 #include <chrono>
 #include <cstddef>
@@ -49,5 +50,12 @@ using transport = std::function<std::expected<reply, std::string>(const request&
 // place of the system's (for a store with a certificate of its own).
 // Connections are kept per thread and reused by that thread's next requests.
 transport curl(std::filesystem::path ca = {});
+
+// WinHTTP (Windows): certificates checked against the Windows certificate
+// store; connections kept in one session for the process.
+transport winhttp();
+
+// This system's transport: curl on Linux, WinHTTP on Windows.
+transport standard();
 
 }  // namespace http

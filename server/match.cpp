@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include <utf8proc.h>
-
 #include "catalog.h"
 #include "json.h"
 #include "reply.h"
@@ -13,7 +11,7 @@
 namespace {
 
 // What a character of the replacement table becomes; nullptr when it is not in the table.
-const char* replacement(utf8proc_int32_t c) {
+const char* replacement(char32_t c) {
   static const char* const digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   switch (c) {
     case 0x200C: case 0x200D: case 0x200E: case 0x200F: case 0xFEFF: return "";
@@ -31,10 +29,9 @@ std::string replaced(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
-    utf8proc_int32_t c = -1;
-    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(s.data() + i),
-                              static_cast<utf8proc_ssize_t>(s.size() - i), &c);
-    size_t length = n > 0 ? static_cast<size_t>(n) : 1;
+    char32_t c = 0;
+    size_t n = unicode::decode(s, i, c);
+    size_t length = n > 0 ? n : 1;
     if (const char* r = n > 0 ? replacement(c) : nullptr)
       out += r;
     else

@@ -6,9 +6,6 @@ namespace secret {
 
 namespace {
 
-// In order of preference: the credential store keeps the secret off the disk.
-const protection* const protections[] = {&platform, &sealed};
-
 const protection* holder(std::string_view stored) {
   for (const protection* p : protections)
     if (stored.starts_with(p->prefix)) return p;
@@ -31,6 +28,7 @@ std::expected<std::string, std::string> protect(std::string_view plain, std::str
   }
   std::string why;
   for (const protection* p : protections) {
+    if (p->hold == nullptr) continue;
     auto body = p->hold(plain);
     if (body) return std::string(p->prefix) + *body;
     why = body.error();

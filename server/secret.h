@@ -7,10 +7,11 @@
 //
 // The file's "secret" value is one of: empty (no secret); a secret written in
 // the clear by an older version, read as it stands; or a protected value whose
-// prefix names the protection that holds it, "keyring:" (the platform's
-// credential store) or "sealed:" (encrypted under a per-user key kept in a file
-// of its own). WooCommerce secrets begin "cs_", so no real secret reads as a
-// protected value.
+// prefix names the protection that holds it: on Linux "keyring:" (the
+// platform's credential store) or "sealed:" (encrypted under a per-user key
+// kept in a file of its own); on Windows "dpapi:" (the user's data-protection
+// service), where the Linux forms are known but cannot be opened. WooCommerce
+// secrets begin "cs_", so no real secret reads as a protected value.
 namespace secret {
 
 // The value to store in place of `plain`, given `kept`, the value the file

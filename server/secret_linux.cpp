@@ -75,4 +75,8 @@ void discard(std::string_view body) {
 
 namespace secret {
 const protection platform{"keyring:", hold, open, discard};
-}
+
+// The credential store first: it keeps the secret off the disk.
+constexpr const protection* order[] = {&platform, &sealed};
+constinit const std::span<const protection* const> protections(order);
+}  // namespace secret

@@ -1,5 +1,6 @@
 #pragma once
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,8 @@
 // body that `hold` returns.
 struct protection {
   std::string_view prefix;
-  // Protects a non-empty secret; the body to store, or why it cannot.
+  // Protects a non-empty secret; the body to store, or why it cannot. Null
+  // for a form that is only read here.
   std::expected<std::string, std::string> (*hold)(std::string_view plain);
   // The secret behind a body, or a Persian reason it cannot be opened.
   std::expected<std::string, std::string> (*open)(std::string_view body);
@@ -17,8 +19,13 @@ struct protection {
 };
 
 namespace secret {
-// The platform's credential store (secret_<system>.cpp; on Linux the Secret Service).
+// The platform's credential store (secret_<system>.cpp; on Linux the Secret
+// Service, on Windows the user's data-protection service).
 extern const protection platform;
-// The fallback when no credential store answers (secret_sealed.cpp).
+// The fallback when no credential store answers (secret_sealed.cpp, Linux).
 extern const protection sealed;
+// This system's protections in order of preference, defined beside `platform`:
+// a new secret goes to the first that holds it; a stored one is opened by the
+// one its prefix names.
+extern const std::span<const protection* const> protections;
 }  // namespace secret

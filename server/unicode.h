@@ -6,6 +6,12 @@
 
 namespace unicode {
 
+// The well-formed UTF-8 character that starts at s[i]: stores it in `c` and
+// returns its length in bytes (1 to 4). Returns 0 when s[i] starts none: a
+// stray or invalid byte, an overlong form, a surrogate, a value past U+10FFFF
+// or a character cut short by the end of `s`.
+size_t decode(std::string_view s, size_t i, char32_t& c);
+
 // `s` without Unicode white space (the C0 and Latin-1 separators, U+0085 and
 // every space, line and paragraph separator) at either end. A byte that does not
 // start well-formed UTF-8 is not white space and is kept.

@@ -3,7 +3,9 @@
 
 // The per-user folders the program keeps its files in. "APPDATA", when set and
 // not empty, is the root of both, so that Windows and the tests place every file
-// the same way; otherwise the platform's own per-user folders are used.
+// the same way; otherwise, on Linux, the platform's own per-user folders below
+// (on Windows the current folder, "."). Windows reads "APPDATA" as wide text,
+// so a user name such as علی works whatever the code page.
 namespace userdirs {
 
 // Root for per-user settings: "APPDATA" when set and not empty; else

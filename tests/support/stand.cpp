@@ -151,11 +151,15 @@ std::expected<int, std::string> Stand::start() {
   if (s.server) return s.port;
   const Options& o = s.options;
   if (!o.cert.empty() || !o.privateKey.empty()) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
     s.server = std::make_unique<httplib::SSLServer>(o.cert.c_str(), o.privateKey.c_str());
     if (!s.server->is_valid()) {
       s.server.reset();
       return std::unexpected("cannot serve HTTPS with certificate " + o.cert + " and key " + o.privateKey);
     }
+#else
+    return std::unexpected(std::string("HTTPS needs httplib built with OpenSSL, which the Windows build lacks"));
+#endif
   } else {
     s.server = std::make_unique<httplib::Server>();
   }

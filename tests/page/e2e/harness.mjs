@@ -1,6 +1,7 @@
 // Browser-test harness: the real executable on a port of its own choosing with its own settings
 // folder, Debian's Chromium through playwright-core, and pages that record what went wrong.
 import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -8,6 +9,19 @@ import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const READY_WITHIN_MS = 15000;
+const POLL_MS = 50;
+
+/** A TCP port that was free a moment ago on 127.0.0.1. */
+export function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer();
+    probe.once('error', reject);
+    probe.listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    });
+  });
+}
 
 /**
  * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
@@ -76,6 +90,30 @@ function portSaid(stdout, exited, stderr) {
     });
     exited.then((how) => done(reject, new Error(`the app ended before serving (${JSON.stringify(how)}): ${stderr()}`)));
   });
+}
+
+/**
+ * Resolves once `url` answers 200; rejects when `exited` settles first or the time runs out.
+ * @param {string} url
+ * @param {Promise<object>} exited settles with how the process ended
+ * @param {() => string} stderr what the process has written so far, for the error
+ */
+export async function waitUntilServing(url, exited, stderr) {
+  let gone = null;
+  exited.then((how) => { gone = how; });
+  const deadline = Date.now() + READY_WITHIN_MS;
+  for (;;) {
+    if (gone) throw new Error(`the app ended before serving (${JSON.stringify(gone)}): ${stderr()}`);
+    try {
+      const reply = await fetch(url, { redirect: 'manual' });
+      await reply.arrayBuffer();
+      if (reply.ok) return;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > deadline) throw new Error(`the app did not answer ${url} within ${READY_WITHIN_MS} ms`);
+    await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+  }
 }
 
 /**

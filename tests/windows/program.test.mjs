@@ -1,0 +1,87 @@
+// The Windows executable itself, run under wine and driven from Linux with Chromium against
+// the stand-in store: its settings under a fresh APPDATA whose path is Persian, as for the
+// Windows user علی.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { launchBrowser, openPage } from '../page/e2e/harness.mjs';
+import { startStand } from '../page/e2e/stand.mjs';
+import { connect, openPanel, press } from '../page/e2e/sync-panel.mjs';
+import { runWindowsApp, startWindowsApp } from './wine.mjs';
+
+const SAMPLE = fileURLToPath(new URL('../support/sample.json', import.meta.url));
+
+let home;
+let appdata;
+let app;
+let store;
+let browser;
+before(async () => {
+  home = await mkdtemp(join(tmpdir(), 'sarvel-wine-'));
+  appdata = join(home, 'Users', 'علی', 'AppData', 'Roaming');
+  await mkdir(appdata, { recursive: true });
+  store = await startStand({ data: SAMPLE });
+  // Five pauses of 0 s: a failing store read gives up at once.
+  app = await startWindowsApp(appdata, { SARVEL_TEST_PAUSES: '0,0,0,0,0' });
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  await app?.stop();
+  await store?.stop();
+  if (home) await rm(home, { recursive: true, force: true });
+});
+
+describe('the Windows program under wine', () => {
+  it('serves the page with its title and header', async () => {
+    const s = await openPage(browser, app.url);
+    assert.match(await s.page.title(), /^Sarvel Price Manager/);
+    assert.equal(await s.page.textContent('header.top h1'), 'Sarvel Price Manager');
+    await s.close();
+  });
+
+  it('keeps the secret under DPAPI in the Persian user folder, tests the store and reads its catalog', async () => {
+    const s = await openPage(browser, app.url);
+    const { page } = s;
+    await openPanel(page);
+    assert.deepEqual(await connect(page, store), { text: 'تنظیمات اتصال ذخیره شد.', kind: 'woo-status ok' });
+    const file = await readFile(join(appdata, 'SarvelPriceManager', 'woocommerce-readonly.json'), 'utf8');
+    assert.ok(!file.includes(store.secret), 'the secret is not stored in the clear');
+    assert.match(JSON.parse(file).secret, /^dpapi:[A-Za-z0-9+/]+=*$/);
+    assert.equal(JSON.parse(file).url, store.url);
+
+    await store.control('DELETE', 'log');
+    assert.deepEqual(await press(page, 'تست اتصال'), { text: 'اتصال موفق است.', kind: 'woo-status ok' });
+    const read = await press(page, 'خواندن کل محصولات سایت');
+    assert.equal(read.kind, 'woo-status ok');
+    assert.match(read.text, /^خواندن کاتالوگ سایت کامل شد: \d+ محصول دریافت شد\.$/);
+    const log = await store.control('GET', 'log');
+    assert.ok(log.length > 1 && log.every((e) => e.status === 200), 'every store request was answered 200');
+    const all = await (await fetch(`${app.origin}/woo/all`, { method: 'POST' })).json();
+    assert.equal(all.items.length, (await store.control('GET', 'items')).length);
+    await s.close();
+  });
+
+  it('a second start opens the browser through rundll32 on the first and ends at once', async () => {
+    // wine hands rundll32 url.dll,FileProtocolHandler on to xdg-open: a stand-in records the address.
+    const bin = join(home, 'bin');
+    const said = join(home, 'opened');
+    await mkdir(bin, { recursive: true });
+    await writeFile(join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$@" > '${said}'\n`);
+    await chmod(join(bin, 'xdg-open'), 0o755);
+    const second = runWindowsApp(appdata, { SARVEL_TEST_PORT: String(app.port), PATH: `${bin}:${process.env.PATH}` });
+    assert.deepEqual(await second.exited, { code: 0, signal: null }, second.stderr());
+    assert.equal((await fetch(app.url)).status, 200, 'the first instance still serves');
+    for (;;) {
+      const opened = await readFile(said, 'utf8').catch(() => '');
+      if (opened) {
+        assert.equal(opened, `http://127.0.0.1:${app.port}/\n`);
+        break;
+      }
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  });
+});
