@@ -19,10 +19,30 @@ void page_route(const httplib::Request&, httplib::Response& res) {
   uncompressed(res, std::string(page()), "text/html; charset=utf-8");
 }
 
-// The store routes, one line each; a handler may capture `o` (it outlives them).
-std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o) {
-  auto with = [store = &o.store](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
-    return [store, route](const httplib::Request& req, httplib::Response& res) { route(*store, req, res); };
+// Threads beyond the store routes' own, for the page and the settings.
+constexpr int reserved = 8;
+
+// A store route's slot among the `limit` that may run at once; taken while it lives.
+class slot {
+ public:
+  slot(std::atomic<int>& running, int limit) : running_(running), taken_(++running_ <= limit) {}
+  ~slot() { --running_; }
+  explicit operator bool() const { return taken_; }
+
+ private:
+  std::atomic<int>& running_;
+  bool taken_;
+};
+
+// The store routes, one line each; a handler may capture `o` and `running`
+// (they outlive them).
+std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o, std::atomic<int>& running) {
+  auto with = [&o, &running](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
+    return [&o, &running, route](const httplib::Request& req, httplib::Response& res) {
+      slot s(running, o.storeCalls);
+      if (!s) return errj(res, 503, "کارهای فروشگاه در جریان بسیار است؛ کمی بعد دوباره تلاش کنید.");
+      route(o.store, req, res);
+    };
   };
   return {
       {"/woo/config", woo::config},
@@ -36,14 +56,23 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
 
 }  // namespace
 
-app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? storeRoutes(options_) : options_.routes} {
+app::app(options o)
+    : options_(std::move(o)),
+      port_(options_.port),
+      table_{page_route, options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_) : options_.routes} {
   server_.set_socket_options(exclusive_port);
-  server_.set_read_timeout(forever);
+  server_.new_task_queue = [threads = options_.storeCalls + reserved] { return new httplib::ThreadPool(threads); };
+  server_.set_read_timeout(options_.receiving);
   server_.set_write_timeout(forever);
-  // Idle keep-alive connections still close after httplib's 5 seconds: that
-  // never cuts a request, and an idle connection would hold a server thread.
+  // Well above the largest real request, the match of a big price list (some
+  // 300 bytes a product); beyond it httplib answers a bare 413.
+  server_.set_payload_max_length(32 * 1024 * 1024);
+  // An idle keep-alive connection (or one that never sends a byte) holds a
+  // server thread, so it is closed after the same silence, in whole seconds.
+  server_.set_keep_alive_timeout(
+      std::chrono::ceil<std::chrono::seconds>(options_.receiving).count());
   router::handler any = [this](const httplib::Request& req, httplib::Response& res) {
-    router::route(table_, port_, req, res);
+    router::route(table_, req, res);
   };
   // One handler for every method and path. A request with a body is routed
   // after httplib has read all of it, so nothing unread stays on a kept-alive
@@ -51,10 +80,12 @@ app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_
   const std::string everything = "[\\s\\S]*";
   server_.Get(everything, any).Post(everything, any).Put(everything, any);
   server_.Patch(everything, any).Delete(everything, any).Options(everything, any);
-  // A request with neither Content-Length nor Transfer-Encoding has no body,
-  // yet httplib would wait for one until the client hangs up (a bare
-  // `curl -X POST`): such a request is answered before any reading.
-  server_.set_pre_routing_handler([any](const httplib::Request& req, httplib::Response& res) {
+  // Runs once the head is read and before the body is. A foreign request is
+  // refused here, its body never read. A request with neither Content-Length
+  // nor Transfer-Encoding has no body, yet httplib would wait for one until the
+  // client hangs up (a bare `curl -X POST`): such a request is answered here.
+  server_.set_pre_routing_handler([this, any](const httplib::Request& req, httplib::Response& res) {
+    if (router::refuse(req, port_, res)) return httplib::Server::HandlerResponse::Handled;
     if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
       return httplib::Server::HandlerResponse::Unhandled;
     any(req, res);

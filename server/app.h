@@ -2,6 +2,8 @@
 // The server as a whole: the route table over one listening socket, and the
 // start-up that main() runs. Tests build an `app` on a free port in-process.
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -24,6 +26,13 @@ struct options {
   std::map<std::string, router::handler, std::less<>> routes;
   // How the store routes reach the store and pause between read attempts.
   client store;
+  // Store routes running at once; one more answers 503 at once. Each holds a
+  // server thread for as long as the store takes (minutes for a scan); the
+  // server has eight threads more, so the page always finds one.
+  int storeCalls = 24;
+  // The longest silence while a request's head or body arrives; a connection
+  // that stalls longer is closed, freeing its thread.
+  std::chrono::milliseconds receiving = std::chrono::seconds(5);
 };
 
 class app {
@@ -39,7 +48,9 @@ class app {
   std::string root() const;
   // Serves on the bound socket until stop(); true when stopped, false when
   // accepting failed. Requests are handled concurrently on the HTTP server's
-  // threads, with no read or write time-out of our own.
+  // threads. Foreign requests (see router::refuse) are refused before their
+  // body is read; a body over 32 MiB gets httplib's bare 413; a request whose
+  // head or body stalls for `receiving` is dropped. Replies have no time-out.
   bool run();
   // Ends run() from another thread; safe once run() has started (running()).
   void stop() { server_.stop(); }
@@ -48,6 +59,7 @@ class app {
  private:
   options options_;
   int port_;
+  std::atomic<int> storeCallsRunning_ = 0;
   router::table table_;
   httplib::Server server_;
 };

@@ -49,10 +49,14 @@ bool mayCarryCredentials(const origin& from, const origin& to) {
 
 bool redirect(const http::reply& r) { return r.status >= 300 && r.status < 400 && !r.location.empty(); }
 
-http::request request(const conn& to, std::string_view method, const query& q, std::string_view path,
-                      const std::optional<nlohmann::json>& payload) {
-  http::request r{
-      .method = std::string(method), .url = address(to, path, q), .user = to.key, .password = to.secret, .body = {}};
+http::request request(const client& c, const conn& to, std::string_view method, const query& q,
+                      std::string_view path, const std::optional<nlohmann::json>& payload) {
+  http::request r{.method = std::string(method),
+                  .url = address(to, path, q),
+                  .user = to.key,
+                  .password = to.secret,
+                  .body = {},
+                  .timeout = c.timeout};
   if (payload) r.body = json::write(*payload);
   return r;
 }
@@ -127,7 +131,7 @@ std::string storeAddress(std::string_view url) { return std::string(url.substr(0
 std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
                                             const query& q, std::string_view path,
                                             const std::optional<nlohmann::json>& payload) {
-  auto got = exchange(c, request(to, method, q, path, payload));
+  auto got = exchange(c, request(c, to, method, q, path, payload));
   if (!got) return std::unexpected(got.error());
   return std::move(got->reply);
 }
@@ -148,24 +152,44 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
   return std::move(items);
 }
 
+std::optional<std::string> incomplete(const http::reply& r) {
+  switch (r.cut) {
+    case http::cut::none: return std::nullopt;
+    case http::cut::timeout: return "پاسخ فروشگاه در زمان مقرر کامل نشد (" + r.error + ")";
+    case http::cut::cap: return "پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (" + r.error + ")";
+    case http::cut::broken: break;
+  }
+  return "دریافت پاسخ فروشگاه نیمه‌کاره ماند (" + r.error + ")";
+}
+
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
                                                    const query& q, std::string_view label) {
+  std::chrono::milliseconds allowed = c.timeout;
+  for (auto pause : c.pauses) allowed += pause;
+  const auto deadline = c.now() + allowed;
   std::string error;
-  for (int attempt = 1; attempt <= attempts; ++attempt) {
-    const http::request r = request(to, "GET", q, path, std::nullopt);
+  int attempt = 1;
+  for (;; ++attempt) {
+    http::request r = request(c, to, "GET", q, path, std::nullopt);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - c.now());
+    r.timeout = std::clamp(left, std::chrono::milliseconds(1), c.timeout);  // 0 would mean none to the transport
     auto got = exchange(c, r);
     if (!got) {
       error = got.error();
-    } else if (const http::reply& reply = got->reply; reply.status >= 200 && reply.status <= 299) {
+    } else if (const http::reply& reply = got->reply; auto cut = incomplete(reply)) {
+      error = std::string(label) + ": " + *cut;
+    } else if (reply.status >= 200 && reply.status <= 299) {
       auto items = parseArray(reply.body, label);
       if (items) return fetched{std::move(*items), reply.headers, got->url != r.url ? got->url : ""};
       error = items.error();
     } else {
       error = std::string(label) + ": HTTP " + std::to_string(reply.status) + " | " + excerpt(reply.body, statusExcerpt);
     }
-    if (attempt < attempts) c.sleep(c.pauses[attempt - 1]);
+    if (attempt == attempts) break;
+    c.sleep(c.pauses[attempt - 1]);
+    if (c.now() >= deadline) break;
   }
-  return std::unexpected(std::string(label) + " پس از " + std::to_string(attempts) + " تلاش ناموفق بود: " + error);
+  return std::unexpected(std::string(label) + " پس از " + std::to_string(attempt) + " تلاش ناموفق بود: " + error);
 }
 
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,

@@ -29,6 +29,10 @@ struct client {
                                              std::chrono::seconds(10), std::chrono::seconds(18),
                                              std::chrono::seconds(30)};
   std::function<void(std::chrono::seconds)> sleep = [](std::chrono::seconds s) { std::this_thread::sleep_for(s); };
+  // The longest one request may take, from its start to the end of its body.
+  std::chrono::milliseconds timeout = std::chrono::seconds(180);
+  // The clock that bounds a page read; tests put one that moves with `sleep`.
+  std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
 };
 
 // A pause schedule written as five whole seconds joined by commas, such as
@@ -72,11 +76,24 @@ struct fetched {
   std::string movedTo;  // the address the read was redirected to, query included; "" when it was not
 };
 
+// Why the body of `r` is not the store's whole answer, in Persian with the
+// transport's own message in brackets; nothing when it arrived whole:
+// "پاسخ فروشگاه در زمان مقرر کامل نشد (...)" (timed out while arriving),
+// "پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (...)" (cut at the cap),
+// "دریافت پاسخ فروشگاه نیمه‌کاره ماند (...)" (the transfer broke off).
+std::optional<std::string> incomplete(const http::reply& r);
+
 // GETs `path` with `q` until a 2xx reply parses as a list, at most six times,
-// pausing `c.pauses` between attempts. Every failure is retried alike; a non-2xx
-// status fails the attempt with "<label>: HTTP <status> | <the trimmed body's
-// first 300 bytes>". After six failures: "<label> پس از 6 تلاش ناموفق بود: <the
-// sixth attempt's error>".
+// pausing `c.pauses` between attempts. Every failure is retried alike: a body
+// that did not arrive whole fails the attempt with "<label>: <incomplete's
+// message>", a non-2xx status with "<label>: HTTP <status> | <the trimmed
+// body's first 300 bytes>". The whole read, attempts and pauses together, ends
+// within `c.timeout` and the five pauses: each attempt may take only what is
+// left of that, and no attempt starts once it has passed. So a store that fails
+// fast gets its six attempts, while one that trickles its replies holds the
+// read for the time of one request and the pauses, not six times as long.
+// After the last failure: "<label> پس از <attempts made> تلاش ناموفق بود: <the
+// last attempt's error>".
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
                                                    const query& q, std::string_view label);
 

@@ -121,7 +121,14 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
 
   CURLcode done = curl_easy_perform(h);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, nullptr);  // `error` is about to go
-  if (done != CURLE_OK && !t.final) return std::unexpected(*error ? std::string(error) : curl_easy_strerror(done));
+  const std::string message = *error ? std::string(error) : curl_easy_strerror(done);
+  if (done != CURLE_OK && !t.final) return std::unexpected(message);
+  if (done != CURLE_OK) {
+    t.out.cut = done == CURLE_OPERATION_TIMEDOUT                            ? cut::timeout
+                : done == CURLE_WRITE_ERROR && t.out.body.size() == r.cap ? cut::cap
+                                                                          : cut::broken;
+    t.out.error = message;
+  }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   t.out.status = static_cast<int>(status);

@@ -24,7 +24,7 @@ struct request {
   std::string user;                  // HTTP Basic authentication
   std::string password;
   std::optional<std::string> body;   // sent as "application/json" when given
-  std::chrono::seconds timeout{180};  // from the start to the end of the body
+  std::chrono::milliseconds timeout = std::chrono::seconds(180);  // from the start to the end of the body
   size_t cap = 33'554'432;           // bytes of body kept; the rest is not read
 };
 
@@ -34,16 +34,27 @@ using headers = std::vector<std::pair<std::string, std::string>>;
 // The first value of the header `name`, whatever its case; "" when absent.
 std::string header(const headers& h, std::string_view name);
 
+// Why a body did not arrive whole.
+enum class cut {
+  none,     // it did
+  timeout,  // the request's time-out passed while it arrived
+  cap,      // it was longer than the request's `cap`
+  broken,   // the transfer failed otherwise (connection lost, bad encoding)
+};
+
 struct reply {
   int status = 0;
   std::string body;  // at most `cap` bytes; what arrived when reading the body failed
   http::headers headers;  // of the final reply
   std::string location;   // a redirect's target, absolute and without user or password; "" when none
+  http::cut cut = http::cut::none;
+  std::string error;  // the library's message when `cut` is not none
 };
 
 // Sends `request` once. Fails with the library's message when no reply
 // headers arrived (bad address, name resolution, connection, TLS, time-out);
-// once they have, a failure while reading the body only cuts the body short.
+// once they have, a failure while reading the body cuts the body short and is
+// told in `cut` and `error`.
 using transport = std::function<std::expected<reply, std::string>(const request&)>;
 
 // libcurl. `ca`, when not empty, is a PEM file of the authorities to trust in

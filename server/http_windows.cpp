@@ -1,6 +1,7 @@
 // The store's HTTP transport on Windows: WinHTTP, which checks certificates
 // against the Windows certificate store and takes the proxy the user set up
 // for the system (many shops reach their store through one).
+#include <winsock2.h>  // before windows.h, for WSAETIMEDOUT
 #include <windows.h>
 #include <wincrypt.h>
 #include <winhttp.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "http.h"
 #include "location_windows.h"
@@ -159,14 +161,34 @@ std::expected<reply, std::string> send(const request& r) {
   if (std::string to = header(out.headers, "Location"); out.status >= 300 && out.status < 400 && !to.empty())
     out.location = resolved(r.url, to);
 
-  // The body up to the cap and the deadline; a failure while reading only cuts it short.
+  // The body up to the cap and the deadline; a failure while reading cuts it
+  // short and says why, as the curl transport does.
   char buffer[16384];
-  while (out.body.size() < r.cap && clock::now() < deadline) {
+  for (;;) {
+    if (clock::now() >= deadline) {
+      out.cut = cut::timeout;
+      out.error = failed(ERROR_WINHTTP_TIMEOUT).error();
+      break;
+    }
     int remaining = left(deadline);
     WinHttpSetOption(h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &remaining, sizeof remaining);
-    DWORD want = static_cast<DWORD>(std::min(sizeof buffer, r.cap - out.body.size())), got = 0;
-    if (!WinHttpReadData(h, buffer, want, &got) || got == 0) break;
+    // One byte past the cap is asked for, to tell a body of exactly `cap` bytes from a longer one.
+    DWORD want = static_cast<DWORD>(std::min(sizeof buffer, r.cap + 1 - out.body.size())), got = 0;
+    if (!WinHttpReadData(h, buffer, want, &got)) {
+      const DWORD error = GetLastError();
+      // WinHTTP's own code, or the socket's as wine hands it on.
+      out.cut = error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT ? cut::timeout : cut::broken;
+      out.error = failed(error).error();
+      break;
+    }
+    if (got == 0) break;
     out.body.append(buffer, got);
+    if (out.body.size() > r.cap) {
+      out.body.resize(r.cap);
+      out.cut = cut::cap;
+      out.error = "The reply is longer than " + std::to_string(r.cap) + " bytes";
+      break;
+    }
   }
   return out;
 }

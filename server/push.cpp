@@ -73,6 +73,7 @@ bool confirms(std::string_view body, std::int64_t id) {
 // a success status that did not confirm the item; nothing when it took.
 std::optional<std::string> outcome(const std::expected<http::reply, std::string>& got, std::int64_t id) {
   if (!got) return got.error();
+  if (auto cut = incomplete(*got)) return cut;
   const std::string status = std::to_string(got->status);
   const std::string_view body = unicode::trim(got->body);
   if (!success(got->status)) return "HTTP " + status + ": " + std::string(body);

@@ -19,6 +19,18 @@ void errj(httplib::Response& res, int status, const std::string& message) {
   send(res, status, {{"error", message}}, json_type);
 }
 
+void errjClosing(httplib::Response& res, int status, const std::string& message) {
+  res.status = status;
+  res.set_header("Connection", "close");
+  auto kept = std::make_shared<const std::string>(json::write({{"error", message}}) + "\n");
+  // httplib 0.11 closes a kept-alive connection only when writing a reply
+  // fails, so the writer owns up to a failure once every byte is out.
+  res.set_content_provider(kept->size(), json_type, [kept](size_t offset, size_t length, httplib::DataSink& sink) {
+    sink.write(kept->data() + offset, length);
+    return false;
+  });
+}
+
 void okJson(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, json_type); }
 
 void okText(httplib::Response& res, const nlohmann::json& v) { send(res, 200, v, "text/plain; charset=utf-8"); }

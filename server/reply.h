@@ -19,6 +19,11 @@ void okJson(httplib::Response& res, const nlohmann::json& v);
 // "text/plain; charset=utf-8". The page parses every reply itself, whatever its label.
 void okText(httplib::Response& res, const nlohmann::json& v);
 
+// `errj`, and the connection closes once the reply is out: for a request
+// answered before its body was read, so that the unread body is never taken
+// for a next request.
+void errjClosing(httplib::Response& res, int status, const std::string& message);
+
 // Sets a non-empty `body` labelled `type`, sent byte for byte. Every reply
 // goes through here: httplib would otherwise compress text for a browser that
 // accepts it, at brotli's slowest level, which costs seconds for a large page

@@ -69,9 +69,14 @@ std::string clean(std::string_view path) {
   return out;
 }
 
-void route(const table& t, int port, const httplib::Request& req, httplib::Response& res) {
+bool refuse(const httplib::Request& req, int port, httplib::Response& res) {
+  auto why = refusal(req, clean(req.path), port);
+  if (!why.empty()) errjClosing(res, 403, std::string(why));
+  return !why.empty();
+}
+
+void route(const table& t, const httplib::Request& req, httplib::Response& res) {
   auto path = clean(req.path);
-  if (auto why = refusal(req, path, port); !why.empty()) return errj(res, 403, std::string(why));
   if (path != req.path) return res.set_redirect(location(path, req), 301);
   if (path == "/app") return res.set_redirect(location("/app/", req), 301);
   if (path.starts_with("/app/")) return t.page(req, res);

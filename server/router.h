@@ -28,16 +28,22 @@ bool ownHost(std::string_view host, int port);
 // gives "/", "/.." gives "/".
 std::string clean(std::string_view path);
 
-// Answers `req` for a server listening on loopback port `port`, in this order:
-// 1. 403 with a JSON error when the Host header is not 127.0.0.1:<port> or
-//    localhost:<port> (another site reached through DNS rebinding), or when a
-//    "/woo/" request carries an Origin other than http://127.0.0.1:<port> or
-//    http://localhost:<port>, or a Sec-Fetch-Site other than "same-origin" or
-//    "none" (a cross-site form or fetch). Tools that send neither header pass.
-// 2. 301 to the cleaned path when the (decoded) path is not clean; the query is kept.
-// 3. 301 from "/app" to "/app/", keeping the query.
-// 4. The page for "/app/" and below; the exact handler for its own path.
-// 5. 302 to "/app/" for any other path.
-void route(const table& t, int port, const httplib::Request& req, httplib::Response& res);
+// Refuses `req`, for a server listening on loopback port `port`, with 403, a
+// JSON error and the connection closed, when the Host header is not
+// 127.0.0.1:<port> or localhost:<port> (another site reached through DNS
+// rebinding), or when a "/woo/" request carries an Origin other than
+// http://127.0.0.1:<port> or http://localhost:<port>, or a Sec-Fetch-Site
+// other than "same-origin" or "none" (a cross-site form or fetch). Tools that
+// send neither header pass. Needs only the head, so it runs before any body is
+// read: a page elsewhere cannot make the server take in a large body. True
+// when refused.
+bool refuse(const httplib::Request& req, int port, httplib::Response& res);
+
+// Answers `req`, which `refuse` let through, in this order:
+// 1. 301 to the cleaned path when the (decoded) path is not clean; the query is kept.
+// 2. 301 from "/app" to "/app/", keeping the query.
+// 3. The page for "/app/" and below; the exact handler for its own path.
+// 4. 302 to "/app/" for any other path.
+void route(const table& t, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace router

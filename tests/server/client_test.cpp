@@ -160,7 +160,7 @@ TEST(get_page_with_retry, a_timed_out_attempt_is_followed_by_the_next_after_two_
   std::vector<seconds> slept;
   client c{.send = [&](const http::request&) -> std::expected<http::reply, std::string> {
              if (++calls == 1) return std::unexpected("Operation timed out after 180000 milliseconds");
-             return http::reply{.status = 200, .body = "[{\"id\":7}]", .headers = {}, .location = ""};
+             return http::reply{.status = 200, .body = "[{\"id\":7}]", .headers = {}, .location = "", .cut = {}, .error = ""};
            },
            .sleep = [&](seconds s) { slept.push_back(s); }};
   auto got = getPageWithRetry(c, {"https://shop.example", "ck", "cs"}, "products", {}, "L");
@@ -168,6 +168,56 @@ TEST(get_page_with_retry, a_timed_out_attempt_is_followed_by_the_next_after_two_
   EXPECT_EQ(idsOf(got->items), std::vector<int64_t>{7});
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(slept, std::vector{seconds(2)});
+}
+
+TEST(get_page_with_retry, names_a_cut_reply_and_ends_within_one_time_out_and_the_pauses) {
+  using std::chrono::milliseconds;
+  const std::string late = "L: پاسخ فروشگاه در زمان مقرر کامل نشد (Operation timed out after 180000 milliseconds)";
+  const std::string large = "L: پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (Failure writing output to destination)";
+  const std::string broken = "L: دریافت پاسخ فروشگاه نیمه‌کاره ماند (Recv failure: Connection reset by peer)";
+  struct {
+    const char* name;
+    http::cut cut;
+    std::string error;
+    milliseconds took;                   // by an attempt, at most its time-out
+    std::vector<milliseconds> timeouts;  // given to the attempts
+  } cases[] = {
+      {"trickling until each time-out", http::cut::timeout, late, std::chrono::hours(1),
+       {milliseconds(180'000), milliseconds(63'000)}},
+      {"cut at the cap, at once", http::cut::cap, large, milliseconds(0), std::vector(6, milliseconds(180'000))},
+      {"broken off after a minute", http::cut::broken, broken, milliseconds(60'000),
+       {milliseconds(180'000), milliseconds(180'000), milliseconds(118'000), milliseconds(48'000)}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const auto start = std::chrono::steady_clock::time_point();
+    milliseconds elapsed(0);
+    std::vector<milliseconds> timeouts;
+    client c{.send = [&](const http::request& r) -> std::expected<http::reply, std::string> {
+               timeouts.push_back(r.timeout);
+               elapsed += std::min(k.took, r.timeout);
+               std::string why = k.error.substr(k.error.find('(') + 1);
+               why.pop_back();
+               return http::reply{.status = 200, .body = "[{\"id\":", .headers = {}, .location = "", .cut = k.cut, .error = why};
+             },
+             .sleep = [&](seconds s) { elapsed += s; },
+             .now = [&] { return start + elapsed; }};
+    auto got = getPageWithRetry(c, {"https://shop.example", "ck", "cs"}, "products", {}, "L");
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), "L پس از " + std::to_string(timeouts.size()) + " تلاش ناموفق بود: " + k.error);
+    EXPECT_EQ(timeouts, k.timeouts);
+    EXPECT_LE(elapsed, milliseconds(180'000 + 65'000 + 30'000)) << "the read outlasted its time by more than a pause";
+  }
+}
+
+TEST_F(client_test, a_reply_that_stalls_is_cut_by_the_time_out_and_named) {
+  auto got = readStalled(std::chrono::milliseconds(200));  // the one real wait of these tests
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->body, stalledList.substr(0, stalledAfter));
+  EXPECT_EQ(got->cut, http::cut::timeout);
+  EXPECT_EQ(incomplete(*got), "پاسخ فروشگاه در زمان مقرر کامل نشد (" + got->error + ")");
+  EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
 }
 
 TEST_F(client_test, listings_page_through_the_store_in_id_order) {
@@ -331,8 +381,8 @@ TEST(redirects, carry_the_credentials_only_to_the_same_origin_or_up_to_https) {
     std::vector<http::request> sent;
     client c{.send = [&](const http::request& r) -> std::expected<http::reply, std::string> {
       sent.push_back(r);
-      if (sent.size() == 1) return http::reply{.status = 301, .body = "", .headers = {}, .location = k.location};
-      return http::reply{.status = 200, .body = "[]", .headers = {}, .location = ""};
+      if (sent.size() == 1) return http::reply{.status = 301, .body = "", .headers = {}, .location = k.location, .cut = {}, .error = ""};
+      return http::reply{.status = 200, .body = "[]", .headers = {}, .location = "", .cut = {}, .error = ""};
     }};
     auto got = req(c, {k.from, "ck", "cs"}, "GET", {}, "products");
     if (!k.error.empty()) {
@@ -402,6 +452,10 @@ TEST_F(client_test, a_body_is_read_up_to_32_mib_and_kept_when_cut) {
     EXPECT_EQ(got->status, 200);
     ASSERT_EQ(got->body.size(), cap);
     EXPECT_TRUE(got->body == std::string_view(huge).substr(0, cap)) << "the bytes kept are not the first ones";
+    EXPECT_EQ(got->cut, k.size > cap ? http::cut::cap : http::cut::none);
+    if (k.size > cap) {
+      EXPECT_EQ(incomplete(*got), "پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (" + got->error + ")");
+    }
   }
 }
 

@@ -77,6 +77,16 @@ TEST_F(http_windows, keeps_32_mib_of_a_longer_body) {
   ASSERT_TRUE(got) << got.error();
   ASSERT_EQ(got->body.size(), cap);
   EXPECT_TRUE(got->body == std::string_view(huge).substr(0, cap));
+  EXPECT_EQ(got->cut, http::cut::cap);
+}
+
+TEST_F(http_windows, a_body_that_stalls_is_cut_by_the_time_out_and_named) {
+  auto got = readStalled(std::chrono::milliseconds(300));  // the one real wait of these tests
+  ASSERT_TRUE(got) << got.error();
+  // What arrived before the stall; wine's WinHTTP hands on none of it.
+  EXPECT_TRUE(stalledList.substr(0, stalledAfter).starts_with(got->body)) << got->body;
+  EXPECT_EQ(got->cut, http::cut::timeout) << got->error;
+  EXPECT_FALSE(got->error.empty());
 }
 
 TEST(location, resolves_against_the_address_it_came_from) {

@@ -1,7 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +6,7 @@
 #include "reply.h"
 #include "router.h"
 #include "running_app.h"
+#include "wire.h"
 
 namespace {
 
@@ -200,50 +197,6 @@ TEST(router, refuses_other_hosts_and_cross_site_store_requests) {
     }
   }
 }
-
-// One raw connection, for what httplib::Client hides: the bytes on the wire
-// (it decodes Location) and the order of requests on one connection.
-class wire {
- public:
-  explicit wire(int port) : sock_(socket(AF_INET, SOCK_STREAM, 0)) {
-    timeval patience{10, 0};  // only a broken server makes a read wait this long
-    setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(connect(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  }
-  ~wire() { close(sock_); }
-
-  void send(std::string_view bytes) { ::send(sock_, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-
-  // The next reply, head and body (by its Content-Length); empty when the connection ended first.
-  std::string reply() {
-    size_t head = 0;
-    while ((head = got_.find("\r\n\r\n")) == std::string::npos)
-      if (!more()) return "";
-    head += 4;
-    size_t length = 0;
-    if (auto at = got_.find("\r\nContent-Length: "); at < head) length = std::stoul(got_.substr(at + 18));
-    while (got_.size() < head + length)
-      if (!more()) return "";
-    auto one = got_.substr(0, head + length);
-    got_.erase(0, head + length);
-    return one;
-  }
-
- private:
-  bool more() {
-    char buf[65536];
-    auto n = recv(sock_, buf, sizeof buf, 0);
-    if (n > 0) got_.append(buf, n);
-    return n > 0;
-  }
-
-  int sock_;
-  std::string got_;
-};
 
 std::string host_line(const running_app& server) {
   return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "client.h"
@@ -29,6 +30,19 @@ struct test_store {
   void addSimple(int count, const std::string& prefix = "P", int64_t created = 0) {
     for (int i = 1; i <= count; ++i)
       stand.add({.name = prefix + std::to_string(i), .sku = prefix + std::to_string(i), .created = created});
+  }
+
+  // The list the stand-in starts to send and then holds on its latch, and the
+  // read of it with a short time-out (a real wait of `timeout`); the latch is
+  // released again before this returns.
+  static constexpr std::string_view stalledList = R"([{"id":1,"name":"a"},{"id":2,"name":"b"}])";
+  static constexpr size_t stalledAfter = 10;
+  std::expected<http::reply, std::string> readStalled(std::chrono::milliseconds timeout) {
+    stand.fault({.status = 200, .body = std::string(stalledList), .stallAfter = stalledAfter});
+    c.timeout = timeout;
+    auto got = req(c, to, "GET", {}, "products");
+    stand.release();
+    return got;
   }
 
   // The "page" asked by each logged request to `path` (after "/wp-json/wc/v3/"), in order.

@@ -138,7 +138,26 @@ struct Stand::State {
     if (clears == logClears) log[index].status = r.status;
     res.status = r.status;
     for (const auto& [name, value] : r.headers) res.set_header(name, value);
-    res.set_content(r.body, r.contentType);
+    if (answerWith && answerWith->stallAfter < r.body.size())
+      stall(res, std::move(r), answerWith->stallAfter);
+    else
+      res.set_content(r.body, r.contentType);
+  }
+
+  // Answers `r` in two parts: the first `after` bytes of the body, then, once the latch is released,
+  // the rest.
+  void stall(httplib::Response& res, Reply r, size_t after) {
+    auto body = std::make_shared<const std::string>(std::move(r.body));
+    const uint64_t release = releases;
+    res.set_content_provider(body->size(), r.contentType,
+                             [this, body, after, release](size_t offset, size_t length, httplib::DataSink& sink) {
+                               if (offset >= after) {
+                                 std::unique_lock lock(mu);
+                                 changed.wait(lock, [&] { return releases != release; });
+                               }
+                               const size_t end = offset < after ? std::min(after, offset + length) : offset + length;
+                               return sink.write(body->data() + offset, end - offset);
+                             });
   }
 };
 

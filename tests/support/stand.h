@@ -59,6 +59,9 @@ struct Fault {
   std::string body{};
   std::string contentType = "application/json; charset=UTF-8";
   std::vector<std::pair<std::string, std::string>> headers{};  // set on the `status` answer, e.g. a redirect's "Location"
+  // With `status`: sends this many bytes of `body`, then holds the rest on the latch until `release`,
+  // as a store that trickles its answer does, without waiting for real time. npos: the whole body at once.
+  size_t stallAfter = std::string::npos;
   bool ignorePage = false;    // listings answer page 1, whatever page is asked
   bool noTotalPages = false;  // listings leave out the "X-WP-TotalPages" header
 };
@@ -113,7 +116,7 @@ class Stand {
   void clearFaults();
 
   // The latch: from `hold` until `release`, requests that match wait inside the stand-in (after
-  // they are logged). This is also how a slow store is made, without waiting for real time. The
+  // they are logged), and stalled answers (`Fault::stallAfter`) wait in the middle of their body. This is also how a slow store is made, without waiting for real time. The
   // stand-in answers with 16 threads, so hold fewer requests than that at once.
   void hold(Match when = {});
   // Waits until at least `count` requests are held; false if `limit` passes first (a safety net
