@@ -7,21 +7,33 @@ import { faCompare } from './categories.js';
 /** @type {Map<string, number>} the places of the texts worked out last */
 let places = new Map();
 
-/** @returns {Map<string, number>} the places worked out last, kept until the next `placeAll` */
-export function faPlaces() {
-  return places;
-}
+const text = (value) => String(value ?? '');
 
-/**
- * Works out the places of these texts, forgetting those of earlier ones.
- * @param {string[]} texts
- * @returns {Map<string, number>}
- */
-export function placeAll(texts) {
+/** Works out the places of these texts, forgetting those of earlier ones. */
+function placeAll(texts) {
   const sorted = [...new Set(texts)].sort(faCompare);
   places = new Map();
   sorted.forEach((t, i) => {
     places.set(t, i > 0 && faCompare(sorted[i - 1], t) === 0 ? places.get(sorted[i - 1]) : i);
   });
-  return places;
+}
+
+/**
+ * A record field's place in the "fa" collation (a missing value as empty text), for sorting the
+ * kept records of the products by category and name. The places are settled on first use, before
+ * any comparison: those worked out last serve while they hold every kept category and name;
+ * otherwise they are worked out again for all the products.
+ * @param {import('./state.js').Product[]} kept
+ * @param {import('./state.js').Product[]} products
+ * @returns {(value: unknown) => number}
+ */
+export function collationPlace(kept, products) {
+  let settled = null;
+  const settle = () => {
+    if (!kept.every((p) => places.has(text(p.category)) && places.has(text(p.name)))) {
+      placeAll(products.flatMap((p) => [text(p.category), text(p.name)]));
+    }
+    return places;
+  };
+  return (value) => (settled ??= settle()).get(text(value));
 }

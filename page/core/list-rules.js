@@ -1,7 +1,7 @@
 // Which products the list shows and in what order. Pure: the list module feeds it the toolbar's
 // values and draws the result.
 import { categoryOf, NO_CATEGORY_HEADING } from './categories.js';
-import { faPlaces, placeAll } from './fa-places.js';
+import { collationPlace } from './fa-places.js';
 import { AVAILABLE } from './status.js';
 import { storedAmount } from './money.js';
 
@@ -24,24 +24,6 @@ function searchText(p) {
   const found = fields.map(text).join(' ').toLowerCase();
   searchTexts.set(p, { fields, text: found });
   return found;
-}
-
-/**
- * A record field's place in the "fa" collation, for the kept records of the products. The places
- * are settled on first use, before any comparison: those worked out last serve while they hold
- * every kept category and name; otherwise they are worked out again for all the products.
- * @param {import('./state.js').Product[]} kept
- * @param {import('./state.js').Product[]} products
- * @returns {(value: unknown) => number}
- */
-function collationPlace(kept, products) {
-  let places = null;
-  const settle = () => {
-    const known = faPlaces();
-    if (kept.every((p) => known.has(text(p.category)) && known.has(text(p.name)))) return known;
-    return placeAll(products.flatMap((p) => [text(p.category), text(p.name)]));
-  };
-  return (value) => (places ??= settle()).get(text(value));
 }
 
 // Every mode keeps ties in the order of the input: Array.prototype.sort is stable. A missing
