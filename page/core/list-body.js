@@ -7,7 +7,7 @@
 // unchanged. What the user sees is what a drawing from scratch shows: reused rows lose any typing
 // that was not saved, and the focus leaves the body (a description box that the user made taller
 // keeps its height).
-import { EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
+import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
 
 /** @type {WeakMap<object, {fields: unknown[], unit: number, row: Element}>} each record's row */
 const productRows = new WeakMap();
@@ -174,6 +174,48 @@ function watchStandIns(box) {
 }
 
 /**
+ * Makes the body's children exactly `rows`, in order, leaving rows already in place untouched:
+ * a row taken out and put back loses its laid-out picture and is drawn again.
+ * @param {Element} tbody
+ * @param {Element[]} rows
+ */
+function place(tbody, rows) {
+  const wanted = new Set(rows);
+  let cursor = tbody.firstElementChild;
+  const dropUnwanted = () => {
+    while (cursor && !wanted.has(cursor)) {
+      const next = cursor.nextElementSibling;
+      cursor.remove();
+      cursor = next;
+    }
+  };
+  for (const row of rows) {
+    dropUnwanted();
+    if (row === cursor) cursor = cursor.nextElementSibling;
+    else tbody.insertBefore(row, cursor);
+  }
+  dropUnwanted();
+}
+
+/**
+ * The blocks that are likely near the view, reckoned from the scroll position and the reckoned
+ * height of a row, so that the rows already drawn there stay where they are.
+ * @param {number} count how many blocks there are
+ * @param {Element} tbody
+ * @param {Element} box
+ * @returns {Set<number>}
+ */
+function likelyNear(count, tbody, box) {
+  const blockHeight = BLOCK_SIZE * (parseFloat(getComputedStyle(tbody).getPropertyValue('--row-guess')) || 1);
+  const top = box.scrollTop - tbody.offsetTop;
+  const first = Math.max(0, Math.floor((top - box.clientHeight) / blockHeight));
+  const last = Math.min(count - 1, Math.floor((top + 2 * box.clientHeight) / blockHeight));
+  const near = new Set();
+  for (let b = first; b <= last; b++) near.add(b);
+  return near;
+}
+
+/**
  * Draws the entries into the body, or the single "nothing found" row when there are none.
  * @param {Element} tbody
  * @param {import('./rows.js').ListEntry[]} entries
@@ -190,13 +232,16 @@ export function drawBody(tbody, entries, money, unit) {
   spareHeadings = headingRows;
   headingRows = new Map();
   if (!entries.length) {
-    tbody.replaceChildren(...parseRows([EMPTY_ROW]));
+    place(tbody, parseRows([EMPTY_ROW]));
     return;
   }
   const blocks = listBlocks(entries);
-  const rows = parseRows(blocks.map(standInRow));
-  rows.forEach((row, b) => standIns.set(row, { block: blocks[b], money, unit }));
-  tbody.replaceChildren(...rows);
+  const near = likelyNear(blocks.length, tbody, box);
+  const farBlocks = blocks.filter((_, b) => !near.has(b));
+  const farRows = parseRows(farBlocks.map(standInRow));
+  farRows.forEach((row, k) => standIns.set(row, { block: farBlocks[k], money, unit }));
+  let far = 0;
+  place(tbody, blocks.flatMap((block, b) => (near.has(b) ? rowsFor(block, money, unit, box) : [farRows[far++]])));
   drawNearView(tbody, box);
-  for (const row of rows) if (standIns.has(row)) standInWatch.observe(row);
+  for (const row of farRows) if (standIns.has(row)) standInWatch.observe(row);
 }
