@@ -2,7 +2,7 @@
 // the real executable: 5,000 products without pictures, and 1,000 products with pictures of
 // about 30 KB each. The user types a query letter by letter, which narrows the list to about a
 // tenth, then erases it letter by letter until every product is back. The yardstick, from the same
-// run: setting the body's markup again to the rows each keystroke drew. Prints one line.
+// run: setting the body's markup to a row for every product each keystroke shows. Prints one line.
 // Usage: SARVEL_EXE=build/sarvel-price-manager node bench/list-search.mjs
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 
@@ -72,14 +72,17 @@ async function timeKeystrokes(page) {
         times.push(performance.now() - start);
       }
     }
-    // The yardstick: the same rows put in again as markup, for each text once.
+    // The yardstick: a row for every product shown, set as markup, for each text once.
     const again = [];
     for (const text of texts) {
       box.value = text;
       box.dispatchEvent(new Event('input', { bubbles: true }));
       await painted();
+      // Every shown product's row as markup, taken in turn from the rows drawn.
       const body = document.getElementById('tbody');
-      const html = body.innerHTML;
+      const drawn = [...body.querySelectorAll('tr:not(.stand-in)')].map((tr) => tr.outerHTML);
+      const shown = Number(document.getElementById('count').textContent.replace(/[^۰-۹]/g, '').replace(/[۰-۹]/g, (d) => '۰۱۲۳۴۵۶۷۸۹'.indexOf(d)));
+      const html = Array.from({ length: shown }, (_, i) => drawn[i % drawn.length]).join('');
       const start = performance.now();
       body.innerHTML = html;
       await painted();
@@ -94,7 +97,8 @@ async function timeKeystrokes(page) {
 async function measure(page, records) {
   await page.evaluate((list) => saveAll(list), records);
   await page.reload();
-  await page.waitForFunction((n) => document.querySelectorAll('#tbody tr:not(.category-row)').length === n, records.length);
+  await page.waitForFunction((n) => document.getElementById('count').textContent === n,
+    new Intl.NumberFormat('fa-IR').format(records.length));
   return timeKeystrokes(page);
 }
 
@@ -108,7 +112,7 @@ try {
   const kb = pictures.reduce((sum, p) => sum + p.length, 0) / pictures.length / 1024;
   const pictured = await measure(page, products(1000, pictures));
   const ms = (t) => `median ${t.median.toFixed(0)} ms, slowest ${t.slowest.toFixed(0)} ms `
-    + `(yardstick, the same rows' markup set again: median ${t.markup.toFixed(0)} ms)`;
+    + `(yardstick, a row per shown product set as markup: median ${t.markup.toFixed(0)} ms)`;
   console.log(`list-search: keystroke to painted list, 5000 products without pictures ${ms(plain)}; `
     + `1000 products with ${kb.toFixed(0)} KB pictures ${ms(pictured)} (${plain.count} keystrokes each)`);
   await session.close();

@@ -97,11 +97,22 @@ async function importMs(s, file) {
     await s.page.evaluate(() => saveAll([]));
     await s.page.reload();
     await s.page.waitForSelector('#tbody tr');
-    const summary = new Promise((resolve) => s.page.once('dialog', resolve));
+    // The summary ends the timing; the change report after it is awaited too, so that no dialog
+    // comes after the page is gone.
+    const shown = [];
+    const bothShown = new Promise((resolve) => {
+      const note = () => {
+        shown.push(performance.now());
+        if (shown.length < 2) return;
+        s.page.off('dialog', note);
+        resolve();
+      };
+      s.page.on('dialog', note);
+    });
     const start = performance.now();
     await s.page.setInputFiles('#excelInput', { name: 'list.xlsx', mimeType: 'application/octet-stream', buffer: file });
-    await summary;
-    times.push(performance.now() - start);
+    await bothShown;
+    times.push(shown[0] - start);
   }
   return times.sort((a, b) => a - b)[Math.floor(IMPORTS / 2)];
 }

@@ -1,18 +1,27 @@
-// Draws the list's entries into the table body. Parsing thousands of rows on every keystroke, and
-// then styling and laying out every one of them, is what makes a large list slow; so each
-// product's row element stays with its record and is reused while the fields it shows are
-// unchanged, and only rows out of place are moved. What the user sees is what a drawing from
-// scratch shows: reused rows lose any typing that was not saved, and the focus leaves the body
-// (a description box that the user made taller keeps its height).
-import { EMPTY_ROW, headingRow, productRow, rowFields } from './rows.js';
+// Draws the list's entries into the table body. Creating the rows of thousands of products, each
+// with its text area, inputs and select, is what made a long list slow to start and to search; so
+// the list is cut into blocks and only the blocks near the view get their rows. Every other block
+// is one row as tall as its rows are reckoned to be, holding its products' names for the browser's
+// find-in-page; it is drawn once it comes near the view, or once the find reveals one of its names.
+// Each product's row element stays with its record and is reused while the fields it shows are
+// unchanged. What the user sees is what a drawing from scratch shows: reused rows lose any typing
+// that was not saved, and the focus leaves the body (a description box that the user made taller
+// keeps its height).
+import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
 
 /** @type {WeakMap<object, {fields: unknown[], unit: number, row: Element}>} each record's row */
 const productRows = new WeakMap();
-/** @type {Map<string, Element[]>} the heading rows of the last drawing, by their markup */
+/** @type {Map<string, Element[]>} heading rows of the drawing before, free to reuse, by their markup */
+let spareHeadings = new Map();
+/** @type {Map<string, Element[]>} the heading rows of this drawing, by their markup */
 let headingRows = new Map();
 /** Controls of the body that the user changed since the last drawing. */
 const edited = new Set();
 let watched = null;
+
+/** @type {WeakMap<Element, {block: import('./rows.js').ListEntry[], money: (rials: *) => string, unit: number}>} */
+const standIns = new WeakMap();
+let standInWatch = null;
 
 function watchEdits(tbody) {
   if (watched === tbody) return;
@@ -20,6 +29,7 @@ function watchEdits(tbody) {
   const note = (event) => edited.add(event.target);
   tbody.addEventListener('input', note);
   tbody.addEventListener('change', note);
+  tbody.addEventListener('beforematch', revealFound);
 }
 
 /** Puts every changed control back to the value its row was drawn with. */
@@ -77,8 +87,6 @@ function parseRows(markup) {
  * @returns {Element[]}
  */
 function rowsFor(entries, money, unit, box) {
-  const earlierHeadings = headingRows;
-  headingRows = new Map();
   const rows = new Array(entries.length);
   const headingMarkup = new Map();
   const missing = [];
@@ -95,7 +103,7 @@ function rowsFor(entries, money, unit, box) {
     } else {
       const html = headingRow(entry.heading, entry.total);
       headingMarkup.set(i, html);
-      rows[i] = earlierHeadings.get(html)?.pop();
+      rows[i] = spareHeadings.get(html)?.pop();
       if (rows[i]) return;
       markup.push(html);
     }
@@ -117,7 +125,57 @@ function rowsFor(entries, money, unit, box) {
 }
 
 /**
- * Makes the body's children exactly `rows`, in order, leaving rows already in place untouched.
+ * Puts the rows of the block that `standIn` holds back in its place.
+ * @param {Element} standIn
+ * @returns {Element[]} the rows, or none when the block was drawn already
+ */
+function drawStandIn(standIn) {
+  const held = standIns.get(standIn);
+  if (!held) return [];
+  standIns.delete(standIn);
+  standInWatch.unobserve(standIn);
+  const rows = rowsFor(held.block, held.money, held.unit, standInWatch.root);
+  standIn.replaceWith(...rows);
+  return rows;
+}
+
+/** Draws, before the next paint, every block within a screen's height of the box's view. */
+function drawNearView(tbody, box) {
+  const view = box.getBoundingClientRect();
+  const near = (row) => {
+    const { top, bottom } = row.getBoundingClientRect();
+    return bottom >= view.top - view.height && top <= view.bottom + view.height;
+  };
+  // Drawn rows may be taller or shorter than reckoned, which moves the blocks after them.
+  for (let found = true; found;) {
+    found = false;
+    for (const standIn of tbody.querySelectorAll(':scope > tr.stand-in')) {
+      if (near(standIn) && drawStandIn(standIn).length) found = true;
+    }
+  }
+}
+
+/** Draws the block whose text the browser's find-in-page is about to reveal, and shows the rows of
+ * the found group of entries. */
+function revealFound(event) {
+  const standIn = event.target.closest('tr.stand-in');
+  if (!standIn) return;
+  const first = [...event.target.parentElement.children].indexOf(event.target) * FIND_GROUP;
+  const rows = drawStandIn(standIn);
+  rows[first]?.scrollIntoView({ block: 'center' });
+  rows[Math.min(first + FIND_GROUP, rows.length) - 1]?.scrollIntoView({ block: 'nearest' });
+}
+
+function watchStandIns(box) {
+  if (standInWatch?.root === box) return;
+  standInWatch = new IntersectionObserver((seen) => {
+    for (const { target, isIntersecting } of seen) if (isIntersecting) drawStandIn(target);
+  }, { root: box, rootMargin: '100% 0px' });
+}
+
+/**
+ * Makes the body's children exactly `rows`, in order, leaving rows already in place untouched:
+ * a row taken out and put back loses its laid-out picture and is drawn again.
  * @param {Element} tbody
  * @param {Element[]} rows
  */
@@ -140,6 +198,24 @@ function place(tbody, rows) {
 }
 
 /**
+ * The blocks that are likely near the view, reckoned from the scroll position and the reckoned
+ * height of a row, so that the rows already drawn there stay where they are.
+ * @param {number} count how many blocks there are
+ * @param {Element} tbody
+ * @param {Element} box
+ * @returns {Set<number>}
+ */
+function likelyNear(count, tbody, box) {
+  const blockHeight = BLOCK_SIZE * (parseFloat(getComputedStyle(tbody).getPropertyValue('--row-guess')) || 1);
+  const top = box.scrollTop - tbody.offsetTop;
+  const first = Math.max(0, Math.floor((top - box.clientHeight) / blockHeight));
+  const last = Math.min(count - 1, Math.floor((top + 2 * box.clientHeight) / blockHeight));
+  const near = new Set();
+  for (let b = first; b <= last; b++) near.add(b);
+  return near;
+}
+
+/**
  * Draws the entries into the body, or the single "nothing found" row when there are none.
  * @param {Element} tbody
  * @param {import('./rows.js').ListEntry[]} entries
@@ -151,5 +227,21 @@ export function drawBody(tbody, entries, money, unit) {
   discardEdits();
   if (tbody.contains(document.activeElement)) document.activeElement.blur();
   const box = tbody.closest('.tablebox');
-  place(tbody, entries.length ? rowsFor(entries, money, unit, box) : parseRows([EMPTY_ROW]));
+  watchStandIns(box);
+  standInWatch.disconnect();
+  spareHeadings = headingRows;
+  headingRows = new Map();
+  if (!entries.length) {
+    place(tbody, parseRows([EMPTY_ROW]));
+    return;
+  }
+  const blocks = listBlocks(entries);
+  const near = likelyNear(blocks.length, tbody, box);
+  const farBlocks = blocks.filter((_, b) => !near.has(b));
+  const farRows = parseRows(farBlocks.map(standInRow));
+  farRows.forEach((row, k) => standIns.set(row, { block: farBlocks[k], money, unit }));
+  let far = 0;
+  place(tbody, blocks.flatMap((block, b) => (near.has(b) ? rowsFor(block, money, unit, box) : [farRows[far++]])));
+  drawNearView(tbody, box);
+  for (const row of farRows) if (standIns.has(row)) standInWatch.observe(row);
 }

@@ -1,10 +1,15 @@
 // Which products the list shows and in what order. Pure: the list module feeds it the toolbar's
 // values and draws the result.
-import { categoryOf, faCompare, NO_CATEGORY_HEADING } from './categories.js';
+import { categoryOf, NO_CATEGORY_HEADING } from './categories.js';
+import { collationPlace } from './fa-places.js';
 import { AVAILABLE } from './status.js';
 import { storedAmount } from './money.js';
 
 const text = (value) => String(value ?? '');
+
+/** Each record's search text, with the fields it was made from: lowering the case of thousands of
+ * texts again on every keystroke is slow. */
+const searchTexts = new WeakMap();
 
 /**
  * The text that the search looks in: name, SKU, category and description joined by spaces,
@@ -13,17 +18,23 @@ const text = (value) => String(value ?? '');
  * @returns {string}
  */
 function searchText(p) {
-  return `${text(p.name)} ${text(p.sku)} ${text(p.category)} ${text(p.description)}`.toLowerCase();
+  const fields = [p.name, p.sku, p.category, p.description];
+  const known = searchTexts.get(p);
+  if (known?.fields.every((value, i) => value === fields[i])) return known.text;
+  const found = fields.map(text).join(' ').toLowerCase();
+  searchTexts.set(p, { fields, text: found });
+  return found;
 }
 
-// Every mode keeps ties in the order of the input: Array.prototype.sort is stable.
+// Every mode keeps ties in the order of the input: Array.prototype.sort is stable. A missing
+// category or name collates as empty text.
 const ORDERS = {
-  category: (a, b) => faCompare(text(a.category), text(b.category)) || faCompare(text(a.name), text(b.name)),
-  name: (a, b) => faCompare(text(a.name), text(b.name)),
-  priceAsc: (a, b) => storedAmount(a.price) - storedAmount(b.price),
-  priceDesc: (a, b) => storedAmount(b.price) - storedAmount(a.price),
+  category: (place) => (a, b) => place(a.category) - place(b.category) || place(a.name) - place(b.name),
+  name: (place) => (a, b) => place(a.name) - place(b.name),
+  priceAsc: () => (a, b) => storedAmount(a.price) - storedAmount(b.price),
+  priceDesc: () => (a, b) => storedAmount(b.price) - storedAmount(a.price),
   // Latest first; a record without a time goes after every dated one.
-  updated: (a, b) => {
+  updated: () => (a, b) => {
     const x = text(a.updatedAt);
     const y = text(b.updatedAt);
     if (!x || !y) return (x ? 0 : 1) - (y ? 0 : 1);
@@ -45,7 +56,7 @@ export function selectProducts(products, { search, category, status, sort }) {
     (!needle || searchText(p).includes(needle))
     && (!category || p.category === category)
     && (!status || p.status === status));
-  return kept.sort(ORDERS[sort] ?? ORDERS.category);
+  return kept.sort((ORDERS[sort] ?? ORDERS.category)(collationPlace(kept, products)));
 }
 
 /**

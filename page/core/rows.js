@@ -35,6 +35,44 @@ export function listEntries(list) {
   return entries;
 }
 
+/** How many entries of the list one block holds: a block is drawn whole or stood in for. */
+export const BLOCK_SIZE = 50;
+
+/**
+ * The list's entries cut into blocks of `BLOCK_SIZE`.
+ * @param {ListEntry[]} entries
+ * @returns {ListEntry[][]}
+ */
+export function listBlocks(entries) {
+  const blocks = [];
+  for (let i = 0; i < entries.length; i += BLOCK_SIZE) blocks.push(entries.slice(i, i + BLOCK_SIZE));
+  return blocks;
+}
+
+/** How many entries' texts the row standing in for a block keeps together in one box. */
+export const FIND_GROUP = 5;
+
+/**
+ * The row that stands in for a block not yet drawn: as tall as the block's rows are reckoned to
+ * be, holding each entry's text (a heading, or a product's name and SKU), a line each, in boxes of
+ * `FIND_GROUP` entries that the browser's find-in-page searches and reveals, so that the page can
+ * draw the block then and show the found group's rows. Plain text in few boxes is what keeps the
+ * stand-ins of thousands of products quick to build.
+ * @param {ListEntry[]} block
+ * @returns {string}
+ */
+export function standInRow(block) {
+  const texts = block.map((entry) => (entry.product
+    ? `${esc(entry.product.name)} ${esc(entry.product.sku)}` : esc(entry.heading)));
+  const groups = [];
+  for (let i = 0; i < texts.length; i += FIND_GROUP) {
+    groups.push(`<div hidden="until-found">${texts.slice(i, i + FIND_GROUP).join('\n')}</div>`);
+  }
+  const products = block.filter((entry) => entry.product).length;
+  return `<tr class="stand-in" style="--rows:${products};--headings:${block.length - products}">`
+    + `<td colspan="${COLUMNS}">${groups.join('')}</td></tr>`;
+}
+
 /**
  * A category header row.
  * @param {string} heading

@@ -3,6 +3,7 @@
 // hyperlink on the link cell of every product that has an address. All text is inline (no shared
 // strings part) and numbers use the General format. No DOM access.
 import { NO_CATEGORY_HEADING } from '../core/categories.js';
+import { collationPlace } from '../core/fa-places.js';
 
 const MAIN_NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const REL_NS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
@@ -64,6 +65,24 @@ export function xmlEsc(s) {
   return t.replace(NOT_XML, '').replace(/[&<>"']/g, (ch) => XML_ENTITIES[ch]);
 }
 
+/** The number a number cell holds: missing, empty or not a finite number gives 0. */
+const cellNumber = (v) => {
+  const n = Number(v ?? 0);
+  return Number.isFinite(n) ? n : 0;
+};
+
+/**
+ * A cell's XML around its reference and its value, for a cell of the given kind and style.
+ * @param {boolean} num
+ * @param {number} style
+ * @returns {{afterRef: string, close: string, value: (v: unknown) => string|number}}
+ */
+function cellFrame(num, style) {
+  return num
+    ? { afterRef: `" s="${style}"><v>`, close: '</v></c>', value: cellNumber }
+    : { afterRef: `" s="${style}" t="inlineStr"><is><t>`, close: '</t></is></c>', value: xmlEsc };
+}
+
 /**
  * The XML of one cell.
  * @param {unknown} v the value; a number cell reads it as a number (missing, empty or not a
@@ -74,14 +93,16 @@ export function xmlEsc(s) {
  * @returns {string}
  */
 export function cell(v, ref, num = false, style = STYLE_PLAIN) {
-  if (num) {
-    const n = Number(v ?? 0);
-    return `<c r="${ref}" s="${style}"><v>${Number.isFinite(n) ? n : 0}</v></c>`;
-  }
-  return `<c r="${ref}" s="${style}" t="inlineStr"><is><t>${xmlEsc(v)}</t></is></c>`;
+  const { afterRef, close, value } = cellFrame(num, style);
+  return `<c r="${ref}${afterRef}${value(v)}${close}`;
 }
 
-const faOrder = new Intl.Collator('fa');
+// Each product column's cell frame, worked out once: a sheet of thousands of products is written
+// cell by cell.
+const PRODUCT_CELLS = EXPORT_COLUMNS.map((c, col) => ({
+  key: c.key, open: `<c r="${LETTERS[col]}`, ...cellFrame(c.num === true, c.style ?? STYLE_PLAIN),
+}));
+
 const text = (v) => String(v ?? '');
 
 /**
@@ -91,8 +112,8 @@ const text = (v) => String(v ?? '');
  * @returns {object[]}
  */
 export function exportOrder(list) {
-  return [...list].sort((a, b) =>
-    faOrder.compare(text(a.category), text(b.category)) || faOrder.compare(text(a.name), text(b.name)));
+  const place = collationPlace(list, list);
+  return [...list].sort((a, b) => place(a.category) - place(b.category) || place(a.name) - place(b.name));
 }
 
 /**
@@ -126,8 +147,9 @@ function sheetContent(sorted) {
       price: p.price,
       status: p.status,
     };
-    const cells = EXPORT_COLUMNS.map((c, col) => cell(values[c.key], `${LETTERS[col]}${r}`, c.num, c.style));
-    rows.push(`<row r="${r}">${cells.join('')}</row>`);
+    let row = `<row r="${r}">`;
+    for (const c of PRODUCT_CELLS) row += c.open + r + c.afterRef + c.value(values[c.key]) + c.close;
+    rows.push(`${row}</row>`);
     if (url) links.push({ ref: `B${r}`, id: `rId${links.length + 1}`, target: url });
   });
   return { rows, merges, links };

@@ -62,8 +62,15 @@ export function concat(arrays) {
   return out;
 }
 
+const LOCAL_HEADER = 30;
+const CENTRAL_HEADER = 46;
+const END_RECORD = 22;
+
 /**
  * The archive's bytes: local records in input order, then the central directory, then the end record.
+ * Each text is encoded straight into its place in one buffer, sized for the worst case of three
+ * bytes per UTF-16 unit: a workbook's sheet is megabytes, and encoding it apart and then copying
+ * it into the record, the body and the archive cost more than building it.
  * @param {Map<string,string>|Record<string,string>} files entry name (forward slashes, no leading
  *   slash) to text content, in the order the entries are to be written; both are written as UTF-8
  * @returns {Uint8Array}
@@ -74,35 +81,39 @@ export function concat(arrays) {
 export function zipBytes(files) {
   const entries = files instanceof Map ? [...files] : Object.entries(files);
   if (entries.length > MAX_ENTRIES) throw new RangeError(`zip: ${entries.length} entries is more than ${MAX_ENTRIES}`);
-  const locals = [];
+  const names = entries.map(([name]) => utf8.encode(name));
+  let room = END_RECORD;
+  entries.forEach(([, text], k) => { room += LOCAL_HEADER + CENTRAL_HEADER + 2 * names[k].length + 3 * text.length; });
+  const out = new Uint8Array(room);
   const centrals = [];
   let offset = 0;
-  for (const [name, text] of entries) {
-    const nameBytes = utf8.encode(name);
-    const data = utf8.encode(text);
+  entries.forEach(([, text], k) => {
+    const nameBytes = names[k];
+    const dataAt = offset + LOCAL_HEADER + nameBytes.length;
+    const size = utf8.encodeInto(text, out.subarray(dataAt)).written;
     const flags = nameBytes.some((b) => b > 0x7f) ? UTF8_NAME_FLAG : 0;
-    const crc = crc32(data);
+    const crc = crc32(out.subarray(dataAt, dataAt + size));
     // Fields from "version needed" to "extra field length" are shared by both headers.
     const common = concat([
       u16(VERSION), u16(flags), u16(0), u16(0), u16(0),
-      u32(crc), u32(data.length), u32(data.length), u16(nameBytes.length), u16(0),
+      u32(crc), u32(size), u32(size), u16(nameBytes.length), u16(0),
     ]);
-    const local = concat([u32(LOCAL_SIGNATURE), common, nameBytes, data]);
+    out.set(concat([u32(LOCAL_SIGNATURE), common, nameBytes]), offset);
     centrals.push(concat([
       u32(CENTRAL_SIGNATURE), u16(VERSION), common,
       u16(0), u16(0), u16(0), u32(0), u32(offset), nameBytes,
     ]));
-    locals.push(local);
-    offset += local.length;
+    offset = dataAt + size;
     if (offset > MAX_32) throw new RangeError('zip: the archive would pass 4 GiB');
-  }
-  const body = concat(locals);
+  });
   const directory = concat(centrals);
   const end = concat([
     u32(END_SIGNATURE), u16(0), u16(0), u16(entries.length), u16(entries.length),
-    u32(directory.length), u32(body.length), u16(0),
+    u32(directory.length), u32(offset), u16(0),
   ]);
-  return concat([body, directory, end]);
+  out.set(directory, offset);
+  out.set(end, offset + directory.length);
+  return out.slice(0, offset + directory.length + end.length);
 }
 
 /**

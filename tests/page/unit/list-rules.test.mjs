@@ -64,6 +64,21 @@ describe('selectProducts: sort orders', () => {
     it(`orders by ${name}`, () => assert.deepEqual(ids(selectProducts(products, { ...ALL, sort })), want, name));
   }
 
+  it('keeps names that collate equal in array order, whichever is first', () => {
+    const joined = { id: 1, name: 'کتاب\u200cها' };
+    const plain = { id: 3, name: 'کتابها' };
+    const other = { id: 2, name: 'الف' };
+    assert.deepEqual(ids(selectProducts([joined, other, plain], { ...ALL, sort: 'name' })), [2, 1, 3]);
+    assert.deepEqual(ids(selectProducts([plain, other, joined], { ...ALL, sort: 'name' })), [2, 3, 1]);
+  });
+
+  it('places a name changed since the last sort by its new text', () => {
+    const list = [{ id: 1, name: 'ب' }, { id: 2, name: 'پ' }];
+    assert.deepEqual(ids(selectProducts(list, { ...ALL, sort: 'name' })), [1, 2]);
+    list[1].name = 'آ';
+    assert.deepEqual(ids(selectProducts(list, { ...ALL, sort: 'name' })), [2, 1]);
+  });
+
   it('leaves the products array in its order', () => {
     const before = ids(products);
     selectProducts(products, { ...ALL, sort: 'priceDesc' });

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { headingRow, listEntries, productRow } from '../../../page/core/rows.js';
+import { BLOCK_SIZE, FIND_GROUP, headingRow, listBlocks, listEntries, productRow, standInRow } from '../../../page/core/rows.js';
 
 // An entry as a short text: "# heading total" or the product's id and number.
 const brief = (entry) => (entry.product ? `${entry.product.id}@${entry.number}` : `# ${entry.heading} ${entry.total}`);
@@ -20,6 +20,32 @@ describe('listEntries', () => {
   for (const [name, list, want] of cases) {
     it(`draws ${name}`, () => assert.deepEqual(listEntries(list).map(brief), want, name));
   }
+});
+
+describe('listBlocks', () => {
+  const sizes = (count) => listBlocks(Array.from({ length: count }, (_, i) => i)).map((block) => block.length);
+  const cases = [[0, []], [1, [1]], [BLOCK_SIZE, [BLOCK_SIZE]], [BLOCK_SIZE * 2 + 3, [BLOCK_SIZE, BLOCK_SIZE, 3]]];
+  for (const [count, want] of cases) {
+    it(`cuts ${count} entries into blocks of ${want.join(', ') || 'none'}`, () => assert.deepEqual(sizes(count), want));
+  }
+});
+
+describe('standInRow', () => {
+  const block = [
+    { heading: '<b>', total: 6 },
+    ...Array.from({ length: 6 }, (_, i) => ({ product: { id: i, name: `کالا ${i}`, sku: i ? `S${i}` : undefined }, number: i + 1 })),
+  ];
+  const row = standInRow(block);
+
+  it('reckons its height from its products and headings', () => {
+    assert.match(row, /^<tr class="stand-in" style="--rows:6;--headings:1"><td colspan="9">/);
+  });
+
+  it('keeps every entry\'s text, escaped, a line each, in boxes that find-in-page reveals', () => {
+    const boxes = [...row.matchAll(/<div hidden="until-found">([^<]*)<\/div>/g)].map((m) => m[1].split('\n'));
+    assert.deepEqual(boxes.map((lines) => lines.length), [FIND_GROUP, block.length - FIND_GROUP]);
+    assert.deepEqual(boxes.flat(), ['&lt;b&gt;', 'کالا 0 ', 'کالا 1 S1', 'کالا 2 S2', 'کالا 3 S3', 'کالا 4 S4', 'کالا 5 S5']);
+  });
 });
 
 describe('headingRow', () => {

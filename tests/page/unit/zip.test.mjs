@@ -136,6 +136,13 @@ describe('zipBytes', () => {
     assert.equal(new TextDecoder().decode(local.data), 'سلام');
   });
 
+  it('writes each text as the UTF-8 encoder does, whatever its mix of one- to four-byte characters', () => {
+    const texts = ['a', 'سلام', '\u20ac\u20ac', '😀x', 'x\uD800y', '\uDC00'];
+    const { entries } = parse(zipBytes(Object.fromEntries(texts.map((t, i) => [`${i}.txt`, t]))));
+    assert.deepEqual(entries.map((e) => [...e.local.data]), texts.map((t) => [...new TextEncoder().encode(t)]));
+    assert.deepEqual(entries.map((e) => e.local.crc), texts.map((t) => crc32(new TextEncoder().encode(t))));
+  });
+
   it('writes a 65,536-byte entry with its full 32-bit sizes', () => {
     const { central, local } = parse(zipBytes({ 'big.txt': 'a'.repeat(65536) })).entries[0];
     assert.deepEqual([local.compressed, local.size, central.compressed, central.size], [65536, 65536, 65536, 65536]);
