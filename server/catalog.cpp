@@ -57,8 +57,12 @@ std::string movedReport(const conn& to, const std::string& movedTo) {
 }  // namespace
 
 std::expected<scan, std::string> catalog(const client& c, const conn& to) {
+  ++c.op->pagesTotal;
   auto products = pages(c, to, "products", mode::strict, "محصولات اصلی");
   if (!products) return std::unexpected(products.error());
+  c.op->products += static_cast<long long>(products->items.size());
+  for (const auto& product : products->items)
+    if (isText(at(product, "type"), "variable")) ++c.op->variableLeft, ++c.op->pagesTotal;
   scan s;
   for (auto& product : products->items) {
     product["kind"] = "product";
@@ -72,11 +76,16 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
     const auto path = idText(id);
     if (!path) {
       ++s.skipped;
+      --c.op->variableLeft, --c.op->pagesTotal;
       continue;
     }
     auto variations = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path);
+    --c.op->variableLeft;
     if (!variations || !variations->complete) ++s.skipped;
-    if (variations) addVariations(s, id, name, std::move(variations->items));
+    if (variations) {
+      c.op->variations += static_cast<long long>(variations->items.size());
+      addVariations(s, id, name, std::move(variations->items));
+    }
   }
   return s;
 }
@@ -86,8 +95,11 @@ namespace woo {
 void test(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
+  c.op->pagesTotal = 1;
   auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
+  if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
+  ++c.op->pagesRead;
   if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
   okText(res, {{"ok", true}});
 }
@@ -96,6 +108,7 @@ void all(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
   auto s = catalog(c, *to);
+  if (answerStop(*c.op, res)) return;
   if (!s) return errj(res, 502, s.error());
   nlohmann::json reply = nlohmann::json::object();
   reply["total"] = static_cast<long long>(s->items.size()) - s->variations;

@@ -151,7 +151,9 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
                                                    const query& q, std::string_view label) {
   std::string error;
+  lane held(*c.op);
   for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (c.op->stopping()) return std::unexpected(std::string(stoppedRead));
     const http::request r = request(to, "GET", q, path, std::nullopt);
     auto got = exchange(c, r);
     if (!got) {
@@ -180,11 +182,14 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
       out.complete = false;
       return out;
     }
+    ++c.op->pagesRead;
     const size_t returned = got->items.size();
     for (auto& item : got->items)
       if (firstOf(item, seen)) out.items.push_back(std::move(item));
     const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
     if (returned < perPage || (total > 0 && n >= total)) return out;
     if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
+    if (total <= 0) ++c.op->pagesTotal;
+    else if (n == 1) c.op->pagesTotal += std::min<long long>(total, lastPageFollowed + 1) - 1;
   }
 }

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http.h"
+#include "operations.h"
 #include "settings.h"
 
 // How the store routes reach the store and wait between attempts. The
@@ -29,6 +30,12 @@ struct client {
                                              std::chrono::seconds(10), std::chrono::seconds(18),
                                              std::chrono::seconds(30)};
   std::function<void(std::chrono::seconds)> sleep = [](std::chrono::seconds s) { std::this_thread::sleep_for(s); };
+  // The operation the store requests belong to: its counters, its stop and its
+  // lanes. Each store route gets one of its own; this default one serves callers
+  // that never report.
+  std::shared_ptr<operation> op = std::make_shared<operation>();
+  // At most this many reads in flight at once for one operation.
+  int parallel = 4;
 };
 
 // A pause schedule written as five whole seconds joined by commas, such as
@@ -73,7 +80,8 @@ struct fetched {
 };
 
 // GETs `path` with `q` until a 2xx reply parses as a list, at most six times,
-// pausing `c.pauses` between attempts. Every failure is retried alike; a non-2xx
+// pausing `c.pauses` between attempts, holding one lane of `c.op` throughout.
+// When `c.op` is stopping no attempt starts: fails with `stoppedRead`. Every failure is retried alike; a non-2xx
 // status fails the attempt with "<label>: HTTP <status> | <the trimmed body's
 // first 300 bytes>". After six failures: "<label> پس از 6 تلاش ناموفق بود: <the
 // sixth attempt's error>".

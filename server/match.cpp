@@ -4,6 +4,7 @@
 
 #include "catalog.h"
 #include "json.h"
+#include "operations.h"
 #include "reply.h"
 #include "settings.h"
 #include "unicode.h"
@@ -121,6 +122,7 @@ void match(const client& c, const httplib::Request& req, httplib::Response& res)
   auto to = connection(res);
   if (!to) return;
   auto s = catalog(c, *to);
+  if (answerStop(*c.op, res)) return;
   if (!s) return errj(res, 502, s.error());
   const long long total = static_cast<long long>(posted->size());
   matching m = classify(std::move(*posted), s->items);
