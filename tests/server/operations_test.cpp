@@ -105,6 +105,7 @@ TEST_F(operation_routes, a_scan_held_on_the_store_shows_progress_and_stops) {
   addSimple(60);
   stand.add({.name = "V", .type = "variable", .variations = {{.sku = "V1"}}});
   saveSettings();
+  // Pages 2 and 3 are read side by side; the variations only once both have come.
   running_app server(withStore());
   stand.hold({.path = "products", .page = 2});
   auto scan = std::async(std::launch::async, [&] { return server.client().Get("/woo/all?op=held-scan"); });
@@ -113,8 +114,9 @@ TEST_F(operation_routes, a_scan_held_on_the_store_shows_progress_and_stops) {
   auto progress = [&] { return json::parse(server.client().Get("/woo/progress?op=held-scan")->body); };
   json now = progress();
   EXPECT_EQ(now["running"], true);
-  EXPECT_EQ(now["pages_read"], 1);
+  EXPECT_GE(now["pages_read"], 1);
   EXPECT_EQ(now["pages_total"], 3) << now.dump();
+  EXPECT_GE(now["products"], 25);
   EXPECT_EQ(now["stopping"], false);
 
   auto stop = server.client().Post("/woo/stop", R"({"op":"held-scan"})", "application/json");
@@ -127,7 +129,7 @@ TEST_F(operation_routes, a_scan_held_on_the_store_shows_progress_and_stops) {
   EXPECT_EQ(res->status, stoppedStatus);
   EXPECT_EQ(json::parse(res->body), (json{{"error", std::string(stoppedRead)}}));
   EXPECT_EQ(progress(), idle()) << "a finished operation is gone";
-  for (const auto& e : stand.log()) EXPECT_NE(e.param("page"), "3") << "a request started after the stop";
+  for (const auto& e : stand.log()) EXPECT_EQ(e.path, "/wp-json/wc/v3/products") << "a request started after the stop";
   EXPECT_TRUE(slept.empty());
 }
 
