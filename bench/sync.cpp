@@ -17,6 +17,7 @@
 #include "catalog.h"
 #include "forked_stand.h"
 #include "match.h"
+#include "settings.h"
 
 namespace {
 
@@ -36,12 +37,13 @@ void seedReview(wcstand::Stand& s) {
   s.delay(std::chrono::milliseconds(100));
 }
 
-std::string posted() {
+// The page's 2,000 products, holding the catalog the store was read for at `scanAt` (0: none).
+std::string posted(std::int64_t scanAt) {
   nlohmann::json products = nlohmann::json::array();
   for (int i = 0; i < 2'000; ++i)
     products.push_back({{"id", i + 1}, {"sku", "SKU-" + std::to_string(i)}, {"name", "کالا"}, {"price", 1'250'000},
                         {"status", "موجود"}, {"stock", 1}});
-  return nlohmann::json{{"products", products}}.dump();
+  return nlohmann::json{{"products", products}, {"scan_at", scanAt}}.dump();
 }
 
 // The store requests logged since the last call, read through the stand-in's control routes.
@@ -70,11 +72,12 @@ run timed(const std::string& url, const std::function<void(httplib::Response&)>&
   return r;
 }
 
-// Scan then match with `c`; the two runs added up.
-run review(const std::string& url, const client& c) {
+// Scan then match with `c`, the match on that scan when `onScan`; the two runs added up.
+run review(const std::string& url, const client& c, bool onScan) {
   httplib::Request none, body;
-  body.body = posted();
   run scan = timed(url, [&](httplib::Response& res) { woo::all(c, none, res); });
+  auto kept = c.last->of(load().c);
+  body.body = posted(onScan && kept ? millis(kept->at) : 0);
   run match = timed(url, [&](httplib::Response& res) { woo::match(c, body, res); });
   return {scan.seconds + match.seconds, scan.requests + match.requests, scan.bytes + match.bytes};
 }
@@ -106,16 +109,24 @@ void memory(const std::string& label, const client& c) {
 }  // namespace
 
 int main() {
+  // The path of one request at a time, whole store objects and a scan for every match.
+  client old;
+  old.parallel = 1;
+  old.fields = false;
   {
     forked_stand store(seedReview);
     bench_settings settings(store.url());
     client c;
-    run now = review(store.url(), c);
+    run now = review(store.url(), c, true);
+    run before = review(store.url(), old, false);
     std::printf("sync: scan+match of 2000 products (200 variable, 800 variations), replies 100 ms late: "
-                "%.1f s, %zu requests, %.1f MB to the page\n",
-                now.seconds, now.requests, now.bytes / 1e6);
+                "%.1f s, %zu requests, %.1f MB to the page; one at a time: %.1f s, %zu requests, %.1f MB\n",
+                now.seconds, now.requests, now.bytes / 1e6, before.seconds, before.requests, before.bytes / 1e6);
   }
   forked_stand big(seedCatalog);
   bench_settings settings(big.url());
   memory("", client{});
+  memory(", one at a time with whole objects", old);
+  httplib::Client(big.url()).Post("/__stand/faults", R"({"ignore_fields":true})", "application/json");
+  memory(", the store ignoring _fields", client{});
 }

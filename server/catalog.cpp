@@ -145,7 +145,8 @@ void all(const client& c, const httplib::Request&, httplib::Response& res) {
   if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
   const scan& s = *read->items;
-  okWritten(res, json::writeWith({{"total", static_cast<long long>(s.items.size()) - s.variations},
+  okWritten(res, json::writeWith({{"scan", {{"at", millis(read->at)}}},
+                                  {"total", static_cast<long long>(s.items.size()) - s.variations},
                                   {"variation_groups_skipped", s.skipped},
                                   {"variations", s.variations}},
                                  "items", s.items));

@@ -55,7 +55,8 @@ namespace woo {
 // address to store instead (writes are never redirected, so they would fail).
 void test(const client& c, const httplib::Request& req, httplib::Response& res);
 
-// "/woo/all": a new scan (kept for the match) as {"items","total",
+// "/woo/all": a new scan (kept for the match) as {"items","scan" {"at" (when
+// the store was read, in milliseconds since 1970)},"total",
 // "variation_groups_skipped","variations"}, "total" counting the products; 400
 // with `load`'s message; 502 with `catalog`'s message; `stoppedStatus` when
 // the user stopped it.

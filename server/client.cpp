@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <mutex>
 #include <unordered_set>
 
 #include "json.h"
@@ -242,10 +243,22 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     // The pages page 1 told of, side by side; then on one at a time, should the store have grown meanwhile.
     const int last = static_cast<int>(std::min<long long>(told, lastPageFollowed + 1));
     c.op->pagesTotal += last - 1;
-    std::vector<std::expected<fetched, std::string>> got(last - 1, std::unexpected(std::string()));
-    each(got.size(), c.parallel, [&](size_t i) { got[i] = read(static_cast<int>(i) + 2); });
-    for (; n <= last; ++n)
-      if (auto end = w.step(n, std::move(got[n - 2]))) return std::move(*end);
+    // Each page is taken as soon as the pages before it have been, so that a long listing is
+    // never held whole in the store's form.
+    std::vector<std::optional<std::expected<fetched, std::string>>> got(last - 1);
+    std::optional<std::expected<listing, std::string>> end;
+    std::mutex taking;
+    each(got.size(), c.parallel, [&](size_t i) {
+      auto page = read(static_cast<int>(i) + 2);
+      std::lock_guard lock(taking);
+      if (end) return;
+      got[i] = std::move(page);
+      for (; !end && n <= last && got[n - 2]; ++n) {
+        end = w.step(n, std::move(*got[n - 2]));
+        got[n - 2].reset();
+      }
+    });
+    if (end) return std::move(*end);
   }
   for (;; ++n) {
     ++c.op->pagesTotal;

@@ -222,7 +222,7 @@ static std::string without_excerpt(std::string message) {
 }
 
 std::string writeWith(const nlohmann::json& object, std::string_view key, const std::vector<std::string>& texts) {
-  size_t size = 2 + key.size() + 4;
+  size_t size = 2 + key.size() + 4 + 1;  // and room for the newline a reply adds, so it is never copied
   for (const auto& t : texts) size += t.size() + 1;
   std::string out;
   out.reserve(size);

@@ -61,11 +61,8 @@ std::string normSKU(std::string_view sku) {
 std::expected<posting, std::string> readPosted(std::string_view body) {
   auto doc = json::read(body);
   if (!doc) return std::unexpected(doc.error());
-  bool rescan = false;
-  if (auto r = doc->is_object() ? doc->find("rescan") : doc->end(); r != doc->end() && !r->is_null()) {
-    if (!r->is_boolean()) return std::unexpected("json: \"rescan\" must be true or false, not " + json::kind(*r));
-    rescan = r->get<bool>();
-  }
+  auto scanAt = json::integer(*doc, "scan_at");
+  if (!scanAt) return std::unexpected(scanAt.error());
   auto products = json::list(*doc, "products");
   if (!products) return std::unexpected(products.error());
   std::vector<nlohmann::json> posted;
@@ -86,7 +83,7 @@ std::expected<posting, std::string> readPosted(std::string_view body) {
     record["id"] = id != p.end() ? *id : nlohmann::json();
     posted.push_back(std::move(record));
   }
-  return posting{std::move(posted), rescan};
+  return posting{std::move(posted), *scanAt};
 }
 
 matching classify(std::vector<nlohmann::json> posted, const std::vector<std::string>& siteItems) {
@@ -131,7 +128,8 @@ void match(const client& c, const httplib::Request& req, httplib::Response& res)
   if (!posted) return errj(res, 400, posted.error());
   auto to = connection(res);
   if (!to) return;
-  auto kept = posted->rescan ? std::nullopt : c.last->of(*to);
+  auto kept = c.last->of(*to);
+  if (kept && millis(kept->at) != posted->scanAt) kept.reset();  // not the read the page holds
   const bool reused = kept.has_value();
   if (!kept) {
     auto read = rescan(c, *to);
@@ -151,8 +149,7 @@ void match(const client& c, const httplib::Request& req, httplib::Response& res)
                       {"variation_groups_skipped", s.skipped},
                       {"variations", s.variations}};
   reply["items"] = std::move(m.items);
-  const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(kept->at.time_since_epoch());
-  reply["scan"] = {{"at", static_cast<long long>(at.count())}, {"reused", reused}};
+  reply["scan"] = {{"at", millis(kept->at)}, {"reused", reused}};
   okWritten(res, json::writeWith(reply, "site_items", s.items));
 }
 

@@ -28,10 +28,12 @@ std::string normSKU(std::string_view sku);
 // "status" as texts and "price", "sitePrice", "discountPrice", "wholesalePrice",
 // "consumerPrice", "stock" as numbers (missing or null: "" and 0). Fails with
 // the JSON reader's message, a text where a number belongs among them, or a
-// "rescan" that is not true or false.
+// "scan_at" that is not an integer.
 struct posting {
   std::vector<nlohmann::json> products;
-  bool rescan = false;  // "rescan": read the store anew even when a recent scan is kept
+  // "scan_at": when the store was read for the catalog the page holds (the "at" of a scan or
+  // match reply); 0 when it holds none.
+  std::int64_t scanAt = 0;
 };
 std::expected<posting, std::string> readPosted(std::string_view body);
 
@@ -51,11 +53,11 @@ matching classify(std::vector<nlohmann::json> posted, const std::vector<std::str
 namespace woo {
 
 // "/woo/match": reads the body (400 with the reader's message), loads the
-// settings (400 with `load`'s message), takes the catalog kept from a scan of
-// the same store less than 10 minutes ago, or else (and whenever "rescan" is
-// true) scans it (502 with its message; `stoppedStatus` when stopped), and
-// answers {"items" (match records), "scan" {"at" (when the store was read, in
-// milliseconds since 1970), "reused" (whether a kept scan served)},
+// settings (400 with `load`'s message), takes the catalog kept from the scan
+// the page holds ("scan_at") when it is of the same store and less than 10
+// minutes old, or else scans the store (502 with its message; `stoppedStatus`
+// when stopped), and answers {"items" (match records), "scan" {"at" (when the
+// store was read, in milliseconds since 1970), "reused" (whether a kept scan served)},
 // "site_items" (the scan's items), "summary" {"matched","no_sku","not_found",
 // "site_total","total","variation_groups_skipped","variations"}}.
 void match(const client& c, const httplib::Request& req, httplib::Response& res);

@@ -4,6 +4,10 @@
 #include "json.h"
 #include "settings.h"
 
+std::int64_t millis(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
 recent::found recent::keep(const conn& to, std::shared_ptr<const scan> s) {
   const clock::time_point at = now_();
   std::lock_guard lock(mu_);
@@ -19,6 +23,11 @@ std::optional<recent::found> recent::of(const conn& to) const {
   std::lock_guard lock(mu_);
   if (!kept_ || url_ != to.url || key_ != to.key || now - at_ >= fresh || now < at_) return std::nullopt;
   return found{kept_, at_};
+}
+
+void recent::forget() {
+  std::lock_guard lock(mu_);
+  kept_.reset();
 }
 
 void recent::remember(const std::vector<nlohmann::json>& products) {

@@ -3,6 +3,7 @@
 // follows a scan, or another match soon after, reads the store no more.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,9 @@
 
 struct conn;
 struct scan;
+
+// A time as the page's clock counts it: milliseconds since 1970.
+std::int64_t millis(std::chrono::system_clock::time_point t);
 
 class recent {
  public:
@@ -36,6 +40,9 @@ class recent {
   // The kept catalog when it was read from the store of the same address and
   // key less than `fresh` ago; nothing otherwise.
   std::optional<found> of(const conn& to) const;
+
+  // Drops the kept catalog, as a write to the store makes it stale.
+  void forget();
 
   // Adds store products (as the store's create replies give them) to the kept
   // catalog as site items, after the items there, so a match after new drafts

@@ -351,7 +351,11 @@ TEST_F(catalog_routes, an_empty_store_is_an_empty_catalog) {
   auto res = server.client().Get("/woo/all");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
-  EXPECT_EQ(res->body, "{\"items\":[],\"total\":0,\"variation_groups_skipped\":0,\"variations\":0}\n");
+  auto reply = json::parse(res->body);
+  EXPECT_TRUE(reply["scan"]["at"].is_number_integer()) << res->body;
+  reply["scan"]["at"] = 0;
+  EXPECT_EQ(reply.dump() + "\n",
+            "{\"items\":[],\"scan\":{\"at\":0},\"total\":0,\"variation_groups_skipped\":0,\"variations\":0}\n");
 }
 
 TEST_F(catalog_routes, a_held_scan_keeps_only_its_own_request_busy) {
