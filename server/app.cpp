@@ -34,17 +34,25 @@ class slot {
   bool taken_;
 };
 
-// The store routes, one line each; a handler may capture `o` and `running`
-// (they outlive them).
-std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o, std::atomic<int>& running) {
-  auto with = [&o, &running](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
-    return [&o, &running, route](const httplib::Request& req, httplib::Response& res) {
+// The store routes, one line each; a handler may capture `o`, `running` and
+// `ops` (they outlive them). Each store request runs as an operation of its
+// own, listed under the page's "op" id when it gave one.
+std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o, std::atomic<int>& running,
+                                                                operations& ops) {
+  auto with = [&o, &running, &ops](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
+    return [&o, &running, &ops, route](const httplib::Request& req, httplib::Response& res) {
+      auto id = opOf(req);
+      if (!id) return errj(res, 400, id.error());
       slot s(running, o.storeCalls);
       if (!s) return errj(res, 503, "کارهای فروشگاه در جریان بسیار است؛ کمی بعد دوباره تلاش کنید.");
-      route(o.store, req, res);
+      client c = o.store;
+      c.op = ops.begin(*id, c.parallel);
+      route(c, req, res);
     };
   };
   return {
+      {"/woo/progress", [ops = &ops](const httplib::Request& req, httplib::Response& res) { woo::progress(*ops, req, res); }},
+      {"/woo/stop", [ops = &ops](const httplib::Request& req, httplib::Response& res) { woo::stop(*ops, req, res); }},
       {"/woo/config", woo::config},
       {"/woo/test", with(woo::test)},
       {"/woo/all", with(woo::all)},
@@ -59,7 +67,8 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
 app::app(options o)
     : options_(std::move(o)),
       port_(options_.port),
-      table_{page_route, options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_) : options_.routes} {
+      table_{page_route,
+             options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_, ops_) : options_.routes} {
   server_.set_socket_options(exclusive_port);
   server_.new_task_queue = [threads = options_.storeCalls + reserved] { return new httplib::ThreadPool(threads); };
   server_.set_read_timeout(options_.receiving);

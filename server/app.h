@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "client.h"
+#include "operations.h"
 #include "platform.h"
 #include "router.h"
 
@@ -60,6 +61,7 @@ class app {
   options options_;
   int port_;
   std::atomic<int> storeCallsRunning_ = 0;
+  operations ops_;
   router::table table_;
   httplib::Server server_;
 };

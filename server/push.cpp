@@ -114,6 +114,7 @@ void push(const client& c, const httplib::Request& req, httplib::Response& res, 
   if (!items) return errj(res, 400, items.error());
   auto to = woo::connection(res);
   if (!to) return;
+  c.last->forget();  // the store is about to change: the next match reads it again
   nlohmann::json details = nlohmann::json::array();
   long long failed = 0;
   for (const auto& it : *items) {

@@ -1,6 +1,7 @@
 // The sync panel's road to the local server, and its status line. The page never talks to the
 // store itself: every action posts to a "/woo/" route and reports here.
 import { $ } from '../core/dom.js';
+import { followed, withOp } from './progress.js';
 
 /** The header of every JSON body the panel posts. */
 const JSON_HEADERS = Object.freeze({ 'Content-Type': 'application/json' });
@@ -40,6 +41,27 @@ export async function wooApi(path, options = {}) {
  */
 export function wooPost(path, body) {
   return wooApi(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
+}
+
+/**
+ * As wooApi, for a store operation: it is named with an id of its own, and the progress box
+ * follows it (with its stop button) while it runs.
+ * @param {string} path e.g. "/woo/all"
+ * @param {RequestInit} [options]
+ * @returns {Promise<any>}
+ */
+export function wooStoreApi(path, options = {}) {
+  return followed((id) => wooApi(withOp(path, id), options));
+}
+
+/**
+ * As wooPost, for a store operation.
+ * @param {string} path
+ * @param {object} body
+ * @returns {Promise<any>}
+ */
+export function wooStorePost(path, body) {
+  return wooStoreApi(path, { method: 'POST', headers: JSON_HEADERS, body: JSON.stringify(body) });
 }
 
 /**

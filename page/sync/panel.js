@@ -4,7 +4,8 @@ import { $ } from '../core/dom.js';
 import { closeOnVeil, hideDialog } from '../core/dialog.js';
 import { state } from '../core/state.js';
 import { messageOf } from '../core/errors.js';
-import { wooApi, wooPost, wooSetStatus } from './api.js';
+import { wooApi, wooPost, wooStoreApi, wooSetStatus } from './api.js';
+import { wireProgress } from './progress.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { showResultFilters } from './review.js';
@@ -33,9 +34,10 @@ export function closeWooModal() {
   hideDialog('wooModal');
 }
 
-/** Closes the dialog on a click on its veil. */
+/** Closes the dialog on a click on its veil; wires the progress box's stop button. */
 export function wireSyncPanel() {
   closeOnVeil('wooModal', closeWooModal);
+  wireProgress();
 }
 
 /** Saves the form; an empty secret keeps the one already stored. */
@@ -54,7 +56,7 @@ export async function saveWooConfig() {
 export async function testWooConnection() {
   wooSetStatus('در حال اتصال...', 'info');
   try {
-    await wooApi('/woo/test');
+    await wooStoreApi('/woo/test');
     wooSetStatus('اتصال موفق است.', 'ok');
   } catch (error) {
     wooSetStatus('اتصال ناموفق: ' + messageOf(error), 'err');
@@ -65,8 +67,9 @@ export async function testWooConnection() {
 export async function scanFullWooCatalog() {
   wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایتهای بزرگ ممکن است کمی زمان ببرد...', 'info');
   try {
-    const reply = await wooApi('/woo/all');
+    const reply = await wooStoreApi('/woo/all');
     syncState.siteItems = reply.items || [];
+    syncState.scanAt = Number(reply.scan?.at) || 0;
     showResultFilters();
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
     const { common, pageOnly, siteOnly } = scanCounts(state.products, syncState.siteItems);

@@ -59,3 +59,12 @@ export function draftsQuestion(drafts, preview, skippedGroups) {
   }
   return question;
 }
+
+/**
+ * The note under the status line when the match used the catalog of an earlier read of the store.
+ * @param {number} at when the store was read, in milliseconds since 1970
+ * @returns {string} the time in the page's clock, Persian digits
+ */
+export function scanNote(at) {
+  return 'بر پایه خواندن سایت در ساعت ' + new Date(at).toLocaleTimeString('fa-IR');
+}

@@ -5,23 +5,30 @@ import { fmt } from '../core/format.js';
 import { state } from '../core/state.js';
 import { appSettings } from '../core/settings.js';
 import { messageOf } from '../core/errors.js';
-import { wooPost, wooSetStatus } from './api.js';
+import { wooStorePost, wooSetStatus } from './api.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { wooDifferences } from './rules.js';
 import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
 import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
-import { skippedGroupsNote, updateQuestion, draftsQuestion } from './questions.js';
+import { skippedGroupsNote, updateQuestion, draftsQuestion, scanNote } from './questions.js';
 
 /** The shop's choice of the page price sent as the store's sale price. */
 const saleSource = () => appSettings.wooSalePriceSource || 'site';
 
-/** Posts every product to the server's match, then draws the counters and both tables. */
-export async function matchWooProducts() {
+/**
+ * Posts every product to the server's match, then draws the counters and both tables. The server
+ * matches against the panel's last read of the store while it is recent, unless `rescan` asks it
+ * to read the store again.
+ * @param {boolean} [rescan]
+ */
+export async function matchWooProducts(rescan = false) {
   const products = state.products.map(postedProduct);
   wooSetStatus('در حال تطبیق ' + products.length + ' کالا و مقایسه قیمت و موجودی...', 'info');
   try {
-    const reply = await wooPost('/woo/match', { products });
+    const reply = await wooStorePost('/woo/match', rescan ? { products } : { products, scan_at: syncState.scanAt });
+    syncState.scanAt = Number(reply.scan?.at) || 0;
+    showScanNote(reply.scan);
     const summary = reply.summary || {};
     const count = (key) => Number(summary[key]) || 0;
     syncState.records = reply.items || [];
@@ -54,6 +61,16 @@ export async function matchWooProducts() {
   } catch (error) {
     wooSetStatus('خطا در تطبیق: ' + messageOf(error), 'err');
   }
+}
+
+/**
+ * Says on which read of the store the match stands when it was an earlier one, with the button
+ * that reads the store again; hidden after a match that read it.
+ * @param {{at: number, reused: boolean}} [scan] the match reply's "scan"
+ */
+function showScanNote(scan) {
+  $('wooScanNote').hidden = !scan?.reused;
+  if (scan?.reused) $('wooScanTime').textContent = scanNote(scan.at);
 }
 
 /** Shows the result table's filter buttons (hidden until the first scan or match). */
@@ -110,6 +127,7 @@ export function wireResultTable() {
     const { ticks } = event.target.dataset;
     if (ticks) toggleWooAll(event.target, ticks);
   });
+  on('wooRescan', 'click', () => matchWooProducts(true));
 }
 
 /**
@@ -135,7 +153,7 @@ export async function applySelectedWooChanges() {
   if (!confirm(updateQuestion(items))) return;
   wooSetStatus('در حال بهروزرسانی ' + items.length + ' محصول...', 'info');
   try {
-    const reply = await wooPost('/woo/update', { items });
+    const reply = await wooStorePost('/woo/update', { items });
     const failed = Number(reply.failed) || 0;
     wooSetStatus('بهروزرسانی تمام شد: ' + (Number(reply.success) || 0) + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');
   } catch (error) {
@@ -156,7 +174,7 @@ export async function createSelectedDrafts() {
   if (!confirm(draftsQuestion(items, draftPreview(items, fmt), syncState.skippedGroups))) return;
   wooSetStatus('در حال ایجاد ' + items.length + ' پیشنویس...', 'info');
   try {
-    const reply = await wooPost('/woo/create-drafts', { items });
+    const reply = await wooStorePost('/woo/create-drafts', { items });
     const success = Number(reply.success) || 0;
     const failed = Number(reply.failed) || 0;
     wooSetStatus('ایجاد پیشنویسها تمام شد: ' + success + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');

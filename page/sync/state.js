@@ -10,4 +10,6 @@ export const syncState = {
   filter: 'all',
   /** the variable products whose variations the last match could not read */
   skippedGroups: 0,
+  /** when the store was read for `siteItems` (the server's "scan" "at"); 0 before any read */
+  scanAt: 0,
 };

@@ -151,14 +151,56 @@ TEST(classify, indexes_the_last_site_item_of_each_key) {
     {"id": 4, "kind": "product"},
     {"id": 5, "sku": "k", "kind": "variation", "parent_id": 1}
   ])");
+  std::vector<std::string> texts;
+  for (const auto& item : site) texts.push_back(item.dump());
   auto posted = readPosted(R"({"products":[{"sku":"K"},{"sku":"12"}]})");
   ASSERT_TRUE(posted) << posted.error();
-  auto m = classify(*posted, site);
+  auto m = classify(posted->products, texts);
   EXPECT_EQ(m.items[0]["woo"]["id"], 5);
   EXPECT_EQ(m.items[1]["state"], "not_found") << "a SKU that is not a text is no SKU";
   EXPECT_EQ(m.matched, 1);
   EXPECT_EQ(m.notFound, 1);
   EXPECT_EQ(m.noSku, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(match_route, stands_on_the_read_the_page_holds_while_it_is_kept) {
+  stand.add({.name = "a", .sku = "A1"});
+  saveSettings();
+  running_app server(withStore());
+  auto all = server.client().Get("/woo/all");
+  ASSERT_TRUE(all);
+  const int64_t scanned = json::parse(all->body)["scan"]["at"];
+  int64_t latest = scanned;
+  struct {
+    const char* name;
+    std::function<json()> scanAt;
+    bool reused;
+  } steps[] = {
+      {"the scan the page holds", [&] { return json(scanned); }, true},
+      {"no read held", [] { return json(0); }, false},
+      {"a read the server no longer keeps", [&] { return json(scanned); }, false},
+      {"the read the last match made", [&] { return json(latest); }, true},
+  };
+  for (const auto& k : steps) {
+    SCOPED_TRACE(k.name);
+    stand.clearLog();
+    json body = {{"products", json::array({{{"sku", "A1"}}})}, {"scan_at", k.scanAt()}};
+    auto res = server.client().Post("/woo/match", body.dump(), "application/json");
+    ASSERT_TRUE(res);
+    ASSERT_EQ(res->status, 200) << res->body;
+    auto reply = json::parse(res->body);
+    EXPECT_EQ(reply["scan"]["reused"], k.reused);
+    EXPECT_EQ(stand.log().empty(), k.reused) << "the store was read: " << !stand.log().empty();
+    EXPECT_EQ(reply["summary"]["matched"], 1);
+    if (k.reused) {
+      EXPECT_EQ(reply["scan"]["at"], k.scanAt());
+    }
+    latest = reply["scan"]["at"];
+  }
 }
 
 }  // namespace

@@ -50,16 +50,28 @@ std::expected<Match, std::string> readMatch(const json& j) {
   return m;
 }
 
+// A fault's "headers", such as {"Retry-After": "3"}; false when they are not an object of texts.
+bool readHeaders(const json& j, std::vector<std::pair<std::string, std::string>>& out) {
+  if (!j.contains("headers")) return true;
+  if (!j["headers"].is_object()) return false;
+  for (const auto& [name, value] : j["headers"].items()) {
+    if (!value.is_string()) return false;
+    out.emplace_back(name, value.get<std::string>());
+  }
+  return true;
+}
+
 std::expected<Fault, std::string> readFault(const json& j) {
   auto when = readMatch(j);
   if (!when) return std::unexpected(when.error());
   Fault f{.when = *when};
   if (!take(j, "times", f.times) || !take(j, "status", f.status) || !take(j, "body", f.body) ||
       !take(j, "content_type", f.contentType) || !take(j, "ignore_page", f.ignorePage) ||
-      !take(j, "no_total_pages", f.noTotalPages))
+      !take(j, "no_total_pages", f.noTotalPages) || !take(j, "ignore_fields", f.ignoreFields) ||
+      !readHeaders(j, f.headers))
     return std::unexpected(
         "a fault may hold \"times\" and \"status\" (integers), \"body\" and \"content_type\" (texts), "
-        "\"ignore_page\" and \"no_total_pages\" (true or false)");
+        "\"headers\" (an object of texts), \"ignore_page\", \"no_total_pages\" and \"ignore_fields\" (true or false)");
   return f;
 }
 
@@ -110,6 +122,14 @@ void mountAdmin(httplib::Server& server, Stand& stand) {
   });
   server.Delete("/__stand/faults", [&](Req, Res res) {
     stand.clearFaults();
+    reply(res, {{"ok", true}});
+  });
+  // {"ms": N}: every REST answer leaves N milliseconds late.
+  server.Post("/__stand/delay", [&](Req req, Res res) {
+    json doc = bodyOf(req);
+    long long ms = 0;
+    if (!doc.is_object() || !take(doc, "ms", ms) || ms < 0) return refuse(res, "a delay is {\"ms\": a whole number of milliseconds}");
+    stand.delay(std::chrono::milliseconds(ms));
     reply(res, {{"ok", true}});
   });
   server.Post("/__stand/hold", [&](Req req, Res res) {

@@ -64,6 +64,7 @@ struct Fault {
   size_t stallAfter = std::string::npos;
   bool ignorePage = false;    // listings answer page 1, whatever page is asked
   bool noTotalPages = false;  // listings leave out the "X-WP-TotalPages" header
+  bool ignoreFields = false;  // answers keep every field, whatever "_fields" asks (an old or odd WordPress)
 };
 
 // 200 with nothing in the body.
@@ -114,6 +115,10 @@ class Stand {
 
   void fault(Fault f);
   void clearFaults();
+
+  // Every REST answer leaves this much later, as a distant store's would; for benchmarks (tests
+  // make a slow store with the latch, never with real time). Zero at first.
+  void delay(std::chrono::milliseconds each);
 
   // The latch: from `hold` until `release`, requests that match wait inside the stand-in (after
   // they are logged), and stalled answers (`Fault::stallAfter`) wait in the middle of their body. This is also how a slow store is made, without waiting for real time. The

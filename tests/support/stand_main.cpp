@@ -13,7 +13,9 @@
 //   POST   /__stand/products            add one product (body: one element of --data)
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
-//                                        "content_type", "ignore_page", "no_total_pages"}
+//                                        "content_type", "headers", "ignore_page", "no_total_pages",
+//                                        "ignore_fields"}
+//   POST   /__stand/delay               every REST answer leaves late: {"ms": N}
 //   DELETE /__stand/faults              remove every fault
 //   POST   /__stand/hold                hold matching requests: {"method", "path", "page"}, all by default
 //   GET    /__stand/held?count=N        wait (10 s at most) until N requests are held; {"held": n}
