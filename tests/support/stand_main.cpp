@@ -13,8 +13,11 @@
 //   POST   /__stand/products            add one product (body: one element of --data)
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
-//                                        "content_type", "ignore_page", "no_total_pages"}
+//                                        "content_type", "ignore_page", "no_total_pages",
+//                                        "item" (refuse writing this id), "cut" (cut the reply)}
 //   DELETE /__stand/faults              remove every fault
+//   POST   /__stand/no-batch            remove the batch routes (404 rest_no_route)
+//   POST   /__stand/permissions         the key's permission: {"permissions": "read"}
 //   POST   /__stand/hold                hold matching requests: {"method", "path", "page"}, all by default
 //   GET    /__stand/held?count=N        wait (10 s at most) until N requests are held; {"held": n}
 //   POST   /__stand/release             let held requests go on
