@@ -20,12 +20,22 @@ void page_route(const httplib::Request&, httplib::Response& res) {
   uncompressed(res, std::string(page()), "text/html; charset=utf-8");
 }
 
-// The store routes, one line each; a handler may capture `o` (it outlives them).
-std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o) {
-  auto with = [store = &o.store](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
-    return [store, route](const httplib::Request& req, httplib::Response& res) { route(*store, req, res); };
+// The store routes, one line each; a handler may capture `o` and `ops` (they
+// outlive them). Each store request runs as an operation of its own, listed
+// under the page's "op" id when it gave one.
+std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o, operations& ops) {
+  auto with = [store = &o.store, ops = &ops](void (*route)(const client&, const httplib::Request&, httplib::Response&)) {
+    return [store, ops, route](const httplib::Request& req, httplib::Response& res) {
+      auto id = opOf(req);
+      if (!id) return errj(res, 400, id.error());
+      client c = *store;
+      c.op = ops->begin(*id, c.parallel);
+      route(c, req, res);
+    };
   };
   return {
+      {"/woo/progress", [ops = &ops](const httplib::Request& req, httplib::Response& res) { woo::progress(*ops, req, res); }},
+      {"/woo/stop", [ops = &ops](const httplib::Request& req, httplib::Response& res) { woo::stop(*ops, req, res); }},
       {"/woo/config", woo::config},
       {"/woo/test", with(woo::test)},
       {"/woo/all", with(woo::all)},
@@ -39,7 +49,7 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
 
 }  // namespace
 
-app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? storeRoutes(options_) : options_.routes} {
+app::app(options o) : options_(std::move(o)), port_(options_.port), table_{page_route, options_.routes.empty() ? storeRoutes(options_, ops_) : options_.routes} {
   server_.set_socket_options(exclusive_port);
   server_.set_read_timeout(forever);
   server_.set_write_timeout(forever);

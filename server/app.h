@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include "client.h"
+#include "operations.h"
 #include "platform.h"
 #include "router.h"
 
@@ -48,6 +49,7 @@ class app {
  private:
   options options_;
   int port_;
+  operations ops_;
   router::table table_;
   httplib::Server server_;
 };

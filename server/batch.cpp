@@ -101,7 +101,6 @@ struct run {
   std::vector<batch::outcome> out = std::vector<batch::outcome>(items.size());
   std::vector<std::pair<size_t, std::string>> lost;  // items whose batch reply never came, and why
   bool noBatch = false;
-  size_t done = 0;
 
   const char* verb() const { return creating ? "create" : "update"; }
 
@@ -124,7 +123,7 @@ struct run {
     }
     for (size_t i : chunk) {
       out[i] = h.stopped() ? failure(stoppedError) : one(items[i]);
-      h.written(++done);
+      h.written(1);
     }
   }
 
@@ -152,8 +151,7 @@ struct run {
         }
       }
     }
-    done += chunk.size();
-    h.written(done);
+    h.written(chunk.size());
   }
 
   // What took effect of the writes whose reply never came.
@@ -210,6 +208,12 @@ struct run {
 
 namespace batch {
 
+hooks of(const client& c, size_t count) {
+  c.op->toWrite(static_cast<long long>(count));
+  return {.written = [op = c.op](size_t more) { op->wrote(static_cast<long long>(more)); },
+          .stopped = [op = c.op] { return op->stopping(); }};
+}
+
 std::vector<outcome> update(const client& c, const conn& to, const std::vector<write>& items, const hooks& h) {
   return run(c, to, items, h, false).all();
 }
@@ -223,7 +227,7 @@ std::vector<outcome> trash(const client& c, const conn& to, const std::vector<st
   for (auto id : ids) {
     out.push_back(h.stopped() ? failure(stoppedError)
                               : alone(c, to, "DELETE", "products/" + std::to_string(id), std::nullopt, id));
-    h.written(out.size());
+    h.written(1);
   }
   return out;
 }

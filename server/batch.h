@@ -30,13 +30,17 @@ struct outcome {
   nlohmann::json item;  // the store's object of it, as the reply held it; null when none
 };
 
-// Between batches: `written` learns how many items have an outcome so far, and
-// `stopped` ends the run before the next request when it answers true; the
-// items never sent then fail with "پیش از ارسال متوقف شد".
+// Between requests: `written` learns of each `more` items that got an outcome,
+// and `stopped` ends the run before the next request when it answers true;
+// the items never sent then fail with "پیش از ارسال متوقف شد".
 struct hooks {
-  std::function<void(size_t done)> written = [](size_t) {};
+  std::function<void(size_t more)> written = [](size_t) {};
   std::function<bool()> stopped = [] { return false; };
 };
+
+// The hooks that count into the client's operation and stop with it, after
+// telling it that `count` items are to be written.
+hooks of(const client& c, size_t count);
 
 // Updates the items, one batch per collection and hundred items, outcomes in
 // item order. An item is done only when the reply lists it under "update" in

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "json.h"
+#include "parallel.h"
 #include "reply.h"
 #include "settings.h"
 #include "unicode.h"
@@ -28,19 +30,31 @@ std::optional<std::string> idText(const nlohmann::json& id) {
   return std::nullopt;
 }
 
-void addVariations(scan& s, const nlohmann::json& parentId, const nlohmann::json& parentName,
-                   std::vector<nlohmann::json> variations) {
+// A variable product's variations as site items, each named after the
+// product when its "name" is a blank text.
+std::vector<std::string> variationItems(const nlohmann::json& parentId, const nlohmann::json& parentName,
+                                        std::vector<nlohmann::json> variations) {
   const std::string blankName = (parentName.is_string() ? parentName.get<std::string>() : "") + " — Variation";
+  std::vector<std::string> out;
+  out.reserve(variations.size());
   for (auto& v : variations) {
     v["kind"] = "variation";
     v["parent_id"] = parentId;
     v["type"] = "variation";
     const nlohmann::json& name = at(v, "name");
     if (name.is_string() && unicode::trim(name.get_ref<const std::string&>()).empty()) v["name"] = blankName;
-    s.items.push_back(std::move(v));
-    ++s.variations;
+    out.push_back(json::write(v));
   }
+  return out;
 }
+
+// A variable product as the variation listings need it.
+struct variable {
+  size_t at;  // its place among the site items
+  nlohmann::json id, name;
+  bool whole = false;  // its variation listing read to its end
+  std::vector<std::string> items{};
+};
 
 // Why a connection that reads through a redirect is not right yet: writes are
 // never redirected, so every update would fail.
@@ -56,29 +70,58 @@ std::string movedReport(const conn& to, const std::string& movedTo) {
 
 }  // namespace
 
+const std::vector<std::string> siteFields = {"id",    "name",          "sku",        "type",        "status",
+                                             "parent_id", "price", "regular_price", "sale_price", "stock_status"};
+
 std::expected<scan, std::string> catalog(const client& c, const conn& to) {
-  auto products = pages(c, to, "products", mode::strict, "محصولات اصلی");
-  if (!products) return std::unexpected(products.error());
+  static const std::vector<std::string> everything;
+  const std::vector<std::string>& keep = c.fields ? siteFields : everything;
   scan s;
-  for (auto& product : products->items) {
-    product["kind"] = "product";
-    product["parent_id"] = 0;
-    if (!isText(at(product, "type"), "variable")) {
-      s.items.push_back(std::move(product));
-      continue;
+  std::vector<variable> variables;
+  ++c.op->pagesTotal;
+  auto products = pages(c, to, "products", mode::strict, "محصولات اصلی",
+                        {.keep = keep, .take = [&](nlohmann::json&& product) {
+                           product["kind"] = "product";
+                           product["parent_id"] = 0;
+                           if (isText(at(product, "type"), "variable"))
+                             variables.push_back({s.items.size(), at(product, "id"), at(product, "name")});
+                           s.items.push_back(json::write(product));
+                         },
+                         .tally = &c.op->products});
+  if (!products) return std::unexpected(products.error());
+  c.op->variableLeft += static_cast<long long>(variables.size());
+  c.op->pagesTotal += static_cast<long long>(variables.size());
+  each(variables.size(), c.parallel, [&](size_t i) {
+    variable& v = variables[i];
+    if (const auto path = idText(v.id)) {
+      auto listed = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path,
+                          {.keep = keep, .tally = &c.op->variations});
+      v.whole = listed && listed->complete;
+      if (listed) v.items = variationItems(v.id, v.name, std::move(listed->items));
+    } else {
+      --c.op->pagesTotal;
     }
-    const nlohmann::json id = at(product, "id"), name = at(product, "name");
-    s.items.push_back(std::move(product));
-    const auto path = idText(id);
-    if (!path) {
-      ++s.skipped;
-      continue;
-    }
-    auto variations = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path);
-    if (!variations || !variations->complete) ++s.skipped;
-    if (variations) addVariations(s, id, name, std::move(variations->items));
+    --c.op->variableLeft;
+  });
+  // Each variable product's variations right after it, as a scan one product after another lists them.
+  std::vector<std::string> items;
+  items.reserve(s.items.size() + static_cast<size_t>(c.op->variations.load()));
+  size_t next = 0;
+  for (variable& v : variables) {
+    for (; next <= v.at; ++next) items.push_back(std::move(s.items[next]));
+    if (!v.whole) ++s.skipped;
+    s.variations += static_cast<long long>(v.items.size());
+    for (auto& item : v.items) items.push_back(std::move(item));
   }
+  for (; next < s.items.size(); ++next) items.push_back(std::move(s.items[next]));
+  s.items = std::move(items);
   return s;
+}
+
+std::expected<recent::found, std::string> rescan(const client& c, const conn& to) {
+  auto s = catalog(c, to);
+  if (!s) return std::unexpected(s.error());
+  return c.last->keep(to, std::make_shared<const scan>(std::move(*s)));
 }
 
 namespace woo {
@@ -86,8 +129,11 @@ namespace woo {
 void test(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
+  c.op->pagesTotal = 1;
   auto read = getPageWithRetry(c, *to, "products", {{"per_page", "1"}}, "تست اتصال");
+  if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
+  ++c.op->pagesRead;
   if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
   okText(res, {{"ok", true}});
 }
@@ -95,14 +141,14 @@ void test(const client& c, const httplib::Request&, httplib::Response& res) {
 void all(const client& c, const httplib::Request&, httplib::Response& res) {
   auto to = connection(res);
   if (!to) return;
-  auto s = catalog(c, *to);
-  if (!s) return errj(res, 502, s.error());
-  nlohmann::json reply = nlohmann::json::object();
-  reply["total"] = static_cast<long long>(s->items.size()) - s->variations;
-  reply["variation_groups_skipped"] = s->skipped;
-  reply["variations"] = s->variations;
-  reply["items"] = std::move(s->items);
-  okText(res, reply);
+  auto read = rescan(c, *to);
+  if (answerStop(*c.op, res)) return;
+  if (!read) return errj(res, 502, read.error());
+  const scan& s = *read->items;
+  okWritten(res, json::writeWith({{"total", static_cast<long long>(s.items.size()) - s.variations},
+                                  {"variation_groups_skipped", s.skipped},
+                                  {"variations", s.variations}},
+                                 "items", s.items));
 }
 
 }  // namespace woo

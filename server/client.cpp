@@ -7,6 +7,7 @@
 
 #include "json.h"
 #include "origin.h"
+#include "parallel.h"
 #include "percent.h"
 #include "unicode.h"
 
@@ -102,6 +103,49 @@ bool firstOf(const nlohmann::json& item, std::unordered_set<double>& seen) {
   return id == item.end() || !id->is_number() || seen.insert(id->get<double>()).second;
 }
 
+// A "Retry-After" in seconds; nothing for a date or anything else.
+std::optional<std::chrono::seconds> retryAfter(const http::headers& h) {
+  const std::string text = http::header(h, "Retry-After");
+  unsigned long long seconds = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return std::chrono::seconds(static_cast<long long>(std::min<unsigned long long>(seconds, 1ULL << 32)));
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : ",") + w;
+  return out;
+}
+
+// A listing's pages taken in page order, as one read after the other would take them.
+struct walk {
+  mode m;
+  std::string_view label;
+  const std::function<void(nlohmann::json&&)>& take;
+  listing out{};
+  std::unordered_set<double> seen{};
+
+  // Adds page `n`; the listing's outcome when this page ends it, nothing when page n + 1 follows.
+  std::optional<std::expected<listing, std::string>> step(int n, std::expected<fetched, std::string> got) {
+    if (!got) {
+      if (m == mode::strict) return std::unexpected(got.error());
+      out.complete = false;
+      return std::move(out);
+    }
+    const size_t returned = got->items.size();
+    for (auto& item : got->items) {
+      if (!firstOf(item, seen)) continue;
+      if (take) take(std::move(item));
+      else out.items.push_back(std::move(item));
+    }
+    const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
+    if (returned < perPage || (total > 0 && n >= total)) return std::move(out);
+    if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
+    return std::nullopt;
+  }
+};
+
 }  // namespace
 
 std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view text) {
@@ -132,13 +176,14 @@ std::expected<http::reply, std::string> req(const client& c, const conn& to, std
   return std::move(got->reply);
 }
 
-std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label) {
+std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label,
+                                                                   const std::vector<std::string>& keep) {
   std::string_view text = unicode::trim(body);
   if (text.empty()) return std::unexpected(std::string(label) + ": پاسخ خالی از WooCommerce دریافت شد");
   auto invalid = [&](const std::string& why) {
     return std::unexpected(std::string(label) + ": JSON نامعتبر (" + why + ") | پاسخ: " + excerpt(text, jsonExcerpt));
   };
-  auto doc = json::read(text);
+  auto doc = keep.empty() ? json::read(text) : json::readKeeping(text, keep);
   if (!doc) return invalid(doc.error());
   if (doc->is_null()) return std::vector<nlohmann::json>{};
   if (!doc->is_array()) return invalid("json: expected a list of objects");
@@ -149,42 +194,61 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
 }
 
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
-                                                   const query& q, std::string_view label) {
+                                                   const query& q, std::string_view label,
+                                                   const std::vector<std::string>& keep) {
   std::string error;
+  lane held(*c.op);
   for (int attempt = 1; attempt <= attempts; ++attempt) {
+    if (c.op->stopping()) return std::unexpected(std::string(stoppedRead));
     const http::request r = request(to, "GET", q, path, std::nullopt);
     auto got = exchange(c, r);
+    std::chrono::seconds pause = attempt < attempts ? c.pauses[attempt - 1] : std::chrono::seconds(0);
     if (!got) {
       error = got.error();
     } else if (const http::reply& reply = got->reply; reply.status >= 200 && reply.status <= 299) {
-      auto items = parseArray(reply.body, label);
+      auto items = parseArray(reply.body, label, keep);
       if (items) return fetched{std::move(*items), reply.headers, got->url != r.url ? got->url : ""};
       error = items.error();
     } else {
       error = std::string(label) + ": HTTP " + std::to_string(reply.status) + " | " + excerpt(reply.body, statusExcerpt);
+      if (reply.status == 429 || reply.status == 503) {
+        c.op->narrow();
+        if (auto asked = retryAfter(reply.headers)) pause = std::min(*asked, *std::ranges::max_element(c.pauses));
+      }
     }
-    if (attempt < attempts) c.sleep(c.pauses[attempt - 1]);
+    if (attempt < attempts) c.sleep(pause);
   }
   return std::unexpected(std::string(label) + " پس از " + std::to_string(attempts) + " تلاش ناموفق بود: " + error);
 }
 
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
-                                          std::string_view label) {
-  listing out;
-  std::unordered_set<double> seen;
-  for (int n = 1;; ++n) {
-    const query q{{"order", "asc"}, {"orderby", "id"}, {"page", std::to_string(n)}, {"per_page", std::to_string(perPage)}};
-    auto got = getPageWithRetry(c, to, path, q, std::string(label) + " صفحه " + std::to_string(n));
-    if (!got) {
-      if (m == mode::strict) return std::unexpected(got.error());
-      out.complete = false;
-      return out;
+                                          std::string_view label, const reading& how) {
+  auto read = [&](int n) {
+    query q{{"order", "asc"}, {"orderby", "id"}, {"page", std::to_string(n)}, {"per_page", std::to_string(perPage)}};
+    if (!how.keep.empty()) q["_fields"] = joined(how.keep);
+    auto got = getPageWithRetry(c, to, path, q, std::string(label) + " صفحه " + std::to_string(n), how.keep);
+    if (got) {
+      ++c.op->pagesRead;
+      if (how.tally) *how.tally += static_cast<long long>(got->items.size());
     }
-    const size_t returned = got->items.size();
-    for (auto& item : got->items)
-      if (firstOf(item, seen)) out.items.push_back(std::move(item));
-    const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
-    if (returned < perPage || (total > 0 && n >= total)) return out;
-    if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
+    return got;
+  };
+  walk w{.m = m, .label = label, .take = how.take};
+  auto first = read(1);
+  const long long told = first ? totalPages(http::header(first->headers, "X-WP-TotalPages")) : 0;
+  if (auto end = w.step(1, std::move(first))) return std::move(*end);
+  int n = 2;
+  if (told > 1) {
+    // The pages page 1 told of, side by side; then on one at a time, should the store have grown meanwhile.
+    const int last = static_cast<int>(std::min<long long>(told, lastPageFollowed + 1));
+    c.op->pagesTotal += last - 1;
+    std::vector<std::expected<fetched, std::string>> got(last - 1, std::unexpected(std::string()));
+    each(got.size(), c.parallel, [&](size_t i) { got[i] = read(static_cast<int>(i) + 2); });
+    for (; n <= last; ++n)
+      if (auto end = w.step(n, std::move(got[n - 2]))) return std::move(*end);
+  }
+  for (;; ++n) {
+    ++c.op->pagesTotal;
+    if (auto end = w.step(n, read(n))) return std::move(*end);
   }
 }

@@ -5,6 +5,7 @@
 // are retried after growing pauses; writes are made once.
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -18,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "http.h"
+#include "operations.h"
+#include "recent.h"
 #include "settings.h"
 
 // How the store routes reach the store and wait between attempts. The
@@ -29,6 +32,16 @@ struct client {
                                              std::chrono::seconds(10), std::chrono::seconds(18),
                                              std::chrono::seconds(30)};
   std::function<void(std::chrono::seconds)> sleep = [](std::chrono::seconds s) { std::this_thread::sleep_for(s); };
+  // The operation the store requests belong to: its counters, its stop and its
+  // lanes. Each store route gets one of its own; this default one serves callers
+  // that never report.
+  std::shared_ptr<operation> op = std::make_shared<operation>();
+  // At most this many reads in flight at once for one operation.
+  int parallel = 4;
+  // Whether listings ask the store for only the fields the app uses ("_fields").
+  bool fields = true;
+  // The last scan's catalog, shared by every copy of this client.
+  std::shared_ptr<recent> last = std::make_shared<recent>();
 };
 
 // A pause schedule written as five whole seconds joined by commas, such as
@@ -62,8 +75,10 @@ std::string storeAddress(std::string_view url);
 // The store objects of a list reply, in order. Fails, opening with `label`,
 // when the body is blank ("<label>: پاسخ خالی از WooCommerce دریافت شد") or not a
 // JSON array of objects ("<label>: JSON نامعتبر (<reader's message>) | پاسخ:
-// <the trimmed body's first 220 bytes>"). A JSON null is an empty list.
-std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label);
+// <the trimmed body's first 220 bytes>"). A JSON null is an empty list. With
+// `keep` not empty, each object keeps only those keys, the rest never held.
+std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label,
+                                                                   const std::vector<std::string>& keep = {});
 
 // One list page and the headers of the reply it came in.
 struct fetched {
@@ -72,13 +87,18 @@ struct fetched {
   std::string movedTo;  // the address the read was redirected to, query included; "" when it was not
 };
 
-// GETs `path` with `q` until a 2xx reply parses as a list, at most six times,
-// pausing `c.pauses` between attempts. Every failure is retried alike; a non-2xx
+// GETs `path` with `q` until a 2xx reply parses as a list (objects keeping
+// only `keep`, when given), at most six times, pausing `c.pauses` between
+// attempts, holding one lane of `c.op` throughout. A 429 or 503 reply narrows
+// `c.op` to one lane, and its "Retry-After" in seconds, when given, takes the
+// place of the pause, at most the longest pause.
+// When `c.op` is stopping no attempt starts: fails with `stoppedRead`. Every failure is retried alike; a non-2xx
 // status fails the attempt with "<label>: HTTP <status> | <the trimmed body's
 // first 300 bytes>". After six failures: "<label> پس از 6 تلاش ناموفق بود: <the
 // sixth attempt's error>".
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
-                                                   const query& q, std::string_view label);
+                                                   const query& q, std::string_view label,
+                                                   const std::vector<std::string>& keep = {});
 
 // What a failing page does to a listing: strict fails it, tolerant ends it.
 enum class mode { strict, tolerant };
@@ -96,5 +116,18 @@ struct listing {
 // the store returned, repeats included. A failing page fails a strict listing
 // with its error and ends a tolerant one with the objects before it. A full
 // page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
+// How a listing is read beyond its path.
+struct reading {
+  // The fields asked of the store ("_fields") and kept of each object; empty: all.
+  std::vector<std::string> keep{};
+  // Given each object in listing order, in place of the listing's `items`, so
+  // that the caller can hold it in a smaller form.
+  std::function<void(nlohmann::json&&)> take{};
+  std::atomic<long long>* tally = nullptr;  // counts the objects read, when given
+};
+
+// Once page 1 has told the page count, the pages up to it are read side by
+// side in the lanes of `c.op`; the outcome is the same as reading them one
+// after the other. Counts each page read in `c.op`.
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
-                                          std::string_view label);
+                                          std::string_view label, const reading& how = {});

@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -218,6 +219,56 @@ static std::string without_excerpt(std::string message) {
   auto at = message.find("; last read:");
   if (at != std::string::npos) message.erase(at);
   return message;
+}
+
+std::string writeWith(const nlohmann::json& object, std::string_view key, const std::vector<std::string>& texts) {
+  size_t size = 2 + key.size() + 4;
+  for (const auto& t : texts) size += t.size() + 1;
+  std::string out;
+  out.reserve(size);
+  out += '{';
+  auto member = [&out](std::string_view k) {
+    if (out.size() > 1) out += ',';
+    value(out, nlohmann::json(std::string(k)));
+    out += ':';
+  };
+  bool placed = false;
+  auto list = [&] {
+    member(key);
+    out += '[';
+    for (size_t i = 0; i < texts.size(); ++i) (i ? out += ',' : out) += texts[i];
+    out += ']';
+    placed = true;
+  };
+  for (const auto& [k, v] : object.items()) {
+    if (!placed && key < std::string_view(k)) list();
+    member(k);
+    value(out, v);
+  }
+  if (!placed) list();
+  out += '}';
+  return out;
+}
+
+std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep) {
+  if (tooDeep(body))
+    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
+  // Depth 2 is a key of an object directly inside the outer list.
+  auto kept = [&keep](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (depth != 2 || event != nlohmann::json::parse_event_t::key) return true;
+    return std::find(keep.begin(), keep.end(), parsed.get_ref<const std::string&>()) != keep.end();
+  };
+  // The parser that `read`'s stream reading uses, given the filter; not
+  // strict, so it stops after the first value as `read` does.
+  nlohmann::json v;
+  try {
+    nlohmann::detail::parser<nlohmann::json, nlohmann::detail::iterator_input_adapter<const char*>>(
+        nlohmann::detail::input_adapter(body.data(), body.data() + body.size()), kept)
+        .parse(false, v);
+  } catch (const nlohmann::json::exception& e) {
+    return std::unexpected(without_excerpt(e.what()));
+  }
+  return v;
 }
 
 std::string write(const nlohmann::json& v) {

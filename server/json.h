@@ -7,6 +7,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,11 @@ namespace json {
 //   lacks, as null.
 std::string write(const nlohmann::json& v);
 
+// The text of the object `object` with `key` added, holding the list of the
+// values already written in `texts`: what `write` would give for the whole,
+// without holding the list parsed.
+std::string writeWith(const nlohmann::json& object, std::string_view key, const std::vector<std::string>& texts);
+
 // Deepest nesting of lists and objects that `read` accepts. Requests and store
 // replies nest a few levels; a product's meta data perhaps ten. Writing and
 // copying a value are recursive, so nothing deeper may enter.
@@ -34,6 +40,11 @@ constexpr int deepest = 128;
 // deeper than `deepest` gives "json: lists and objects nested deeper than 128
 // levels" before any of it is parsed.
 std::expected<nlohmann::json, std::string> read(std::string_view body);
+
+// As `read`, for a list of objects of which only some keys matter: each
+// object directly inside the list keeps only the keys in `keep`, and the
+// others are skipped as they are parsed, never held. Any other value is read whole.
+std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep);
 
 // What kind of value `v` is, in a message's words: "an object", "a list", "a
 // string", "true or false", "null", "a number", "a number with a fraction or exponent".

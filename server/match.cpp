@@ -4,6 +4,7 @@
 
 #include "catalog.h"
 #include "json.h"
+#include "operations.h"
 #include "reply.h"
 #include "settings.h"
 #include "unicode.h"
@@ -57,9 +58,14 @@ std::string normSKU(std::string_view sku) {
   return unicode::lower(unicode::trim(replaced(unicode::trim(sku))));
 }
 
-std::expected<std::vector<nlohmann::json>, std::string> readPosted(std::string_view body) {
+std::expected<posting, std::string> readPosted(std::string_view body) {
   auto doc = json::read(body);
   if (!doc) return std::unexpected(doc.error());
+  bool rescan = false;
+  if (auto r = doc->is_object() ? doc->find("rescan") : doc->end(); r != doc->end() && !r->is_null()) {
+    if (!r->is_boolean()) return std::unexpected("json: \"rescan\" must be true or false, not " + json::kind(*r));
+    rescan = r->get<bool>();
+  }
   auto products = json::list(*doc, "products");
   if (!products) return std::unexpected(products.error());
   std::vector<nlohmann::json> posted;
@@ -80,13 +86,23 @@ std::expected<std::vector<nlohmann::json>, std::string> readPosted(std::string_v
     record["id"] = id != p.end() ? *id : nlohmann::json();
     posted.push_back(std::move(record));
   }
-  return posted;
+  return posting{std::move(posted), rescan};
 }
 
-matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& siteItems) {
-  std::unordered_map<std::string, const nlohmann::json*> index;
-  for (const auto& item : siteItems)
-    if (std::string key = keyOf(item); !key.empty()) index[std::move(key)] = &item;  // later items win
+matching classify(std::vector<nlohmann::json> posted, const std::vector<std::string>& siteItems) {
+  // Each key's "woo" values, taken from the item's text once.
+  std::unordered_map<std::string, nlohmann::json> index;
+  for (const auto& text : siteItems) {
+    nlohmann::json item = nlohmann::json::parse(text, nullptr, false);
+    if (std::string key = keyOf(item); !key.empty()) {
+      nlohmann::json woo = nlohmann::json::object();
+      for (const char* k : wooKeys) {
+        auto v = item.find(k);
+        woo[k] = v != item.end() ? *v : nlohmann::json();
+      }
+      index[std::move(key)] = std::move(woo);  // later items win
+    }
+  }
 
   matching m;
   for (auto& record : posted) {
@@ -99,13 +115,8 @@ matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& site
       record["state"] = "not_found";
       ++m.notFound;
     } else {
-      nlohmann::json woo = nlohmann::json::object();
-      for (const char* k : wooKeys) {
-        auto v = found->second->find(k);
-        woo[k] = v != found->second->end() ? *v : nlohmann::json();
-      }
       record["state"] = "matched";
-      record["woo"] = std::move(woo);
+      record["woo"] = found->second;
       ++m.matched;
     }
     m.items.push_back(std::move(record));
@@ -120,21 +131,29 @@ void match(const client& c, const httplib::Request& req, httplib::Response& res)
   if (!posted) return errj(res, 400, posted.error());
   auto to = connection(res);
   if (!to) return;
-  auto s = catalog(c, *to);
-  if (!s) return errj(res, 502, s.error());
-  const long long total = static_cast<long long>(posted->size());
-  matching m = classify(std::move(*posted), s->items);
+  auto kept = posted->rescan ? std::nullopt : c.last->of(*to);
+  const bool reused = kept.has_value();
+  if (!kept) {
+    auto read = rescan(c, *to);
+    if (answerStop(*c.op, res)) return;
+    if (!read) return errj(res, 502, read.error());
+    kept = std::move(*read);
+  }
+  const scan& s = *kept->items;
+  const long long total = static_cast<long long>(posted->products.size());
+  matching m = classify(std::move(posted->products), s.items);
   nlohmann::json reply = nlohmann::json::object();
   reply["summary"] = {{"matched", m.matched},
                       {"no_sku", m.noSku},
                       {"not_found", m.notFound},
-                      {"site_total", static_cast<long long>(s->items.size()) - s->variations},
+                      {"site_total", static_cast<long long>(s.items.size()) - s.variations},
                       {"total", total},
-                      {"variation_groups_skipped", s->skipped},
-                      {"variations", s->variations}};
+                      {"variation_groups_skipped", s.skipped},
+                      {"variations", s.variations}};
   reply["items"] = std::move(m.items);
-  reply["site_items"] = std::move(s->items);
-  okText(res, reply);
+  const auto at = std::chrono::duration_cast<std::chrono::milliseconds>(kept->at.time_since_epoch());
+  reply["scan"] = {{"at", static_cast<long long>(at.count())}, {"reused", reused}};
+  okWritten(res, json::writeWith(reply, "site_items", s.items));
 }
 
 }  // namespace woo

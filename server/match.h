@@ -27,29 +27,37 @@ std::string normSKU(std::string_view sku);
 // start of its match record: "id" as posted (null when missing), "sku", "name",
 // "status" as texts and "price", "sitePrice", "discountPrice", "wholesalePrice",
 // "consumerPrice", "stock" as numbers (missing or null: "" and 0). Fails with
-// the JSON reader's message, a text where a number belongs among them.
-std::expected<std::vector<nlohmann::json>, std::string> readPosted(std::string_view body);
+// the JSON reader's message, a text where a number belongs among them, or a
+// "rescan" that is not true or false.
+struct posting {
+  std::vector<nlohmann::json> products;
+  bool rescan = false;  // "rescan": read the store anew even when a recent scan is kept
+};
+std::expected<posting, std::string> readPosted(std::string_view body);
 
 struct matching {
   nlohmann::json items = nlohmann::json::array();  // the match records, in posted order
   long long matched = 0, notFound = 0, noSku = 0;
 };
 
-// Gives each posted record its "state" against `siteItems` (a scan's list):
+// Gives each posted record its "state" against `siteItems` (a scan's items, as texts):
 // "no_sku" for an empty key; "matched", with "woo" holding the site item's
 // "id", "parent_id", "kind", "name", "price" and "stock_status" (null when it
 // lacks one), when an item has the same key; else "not_found". Of site items
 // sharing a key, the last in scan order wins, so a variation wins over its
 // product. Site items without a "sku" text are never matched.
-matching classify(std::vector<nlohmann::json> posted, const nlohmann::json& siteItems);
+matching classify(std::vector<nlohmann::json> posted, const std::vector<std::string>& siteItems);
 
 namespace woo {
 
 // "/woo/match": reads the body (400 with the reader's message), loads the
-// settings (400 with `load`'s message), scans the catalog (502 with its
-// message) and answers {"items" (match records), "site_items" (the scan's
-// items), "summary" {"matched","no_sku","not_found","site_total","total",
-// "variation_groups_skipped","variations"}}.
+// settings (400 with `load`'s message), takes the catalog kept from a scan of
+// the same store less than 10 minutes ago, or else (and whenever "rescan" is
+// true) scans it (502 with its message; `stoppedStatus` when stopped), and
+// answers {"items" (match records), "scan" {"at" (when the store was read, in
+// milliseconds since 1970), "reused" (whether a kept scan served)},
+// "site_items" (the scan's items), "summary" {"matched","no_sku","not_found",
+// "site_total","total","variation_groups_skipped","variations"}}.
 void match(const client& c, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace woo

@@ -14,3 +14,8 @@ void open_browser(const std::string& url);
 // another socket listens on the port (the single-instance guard), yet a
 // restart may bind while connections of the last run linger.
 void exclusive_port(socket_t sock);
+
+// Hands memory the process has freed back to the system, where the allocator
+// would keep it (glibc keeps freed pages of every thread's heap); after a
+// large request, so an idle server stays small.
+void giveBack();

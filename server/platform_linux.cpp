@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <thread>
 
@@ -31,3 +32,5 @@ void exclusive_port(socket_t sock) {
   int yes = 1;
   setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
+
+void giveBack() { malloc_trim(0); }

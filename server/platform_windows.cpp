@@ -31,3 +31,6 @@ void exclusive_port(socket_t sock) {
   BOOL yes = TRUE;
   setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
 }
+
+// The Windows heap decommits what is freed on its own.
+void giveBack() {}

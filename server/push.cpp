@@ -176,7 +176,7 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
     whose.push_back(i);
   }
 
-  auto outcomes = batch::update(c, *to, writes);
+  auto outcomes = batch::update(c, *to, writes, batch::of(c, writes.size()));
   lastpush done;
   done.kind = "update";
   done.url = to->url;
@@ -201,7 +201,7 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   if (!to) return;
   std::vector<batch::write> writes;
   for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
-  auto outcomes = batch::create(c, *to, writes);
+  auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
   nlohmann::json details = nlohmann::json::array();
   lastpush done;
   done.kind = "drafts";

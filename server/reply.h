@@ -19,8 +19,12 @@ void okJson(httplib::Response& res, const nlohmann::json& v);
 // "text/plain; charset=utf-8". The page parses every reply itself, whatever its label.
 void okText(httplib::Response& res, const nlohmann::json& v);
 
+// Success, as okText, of a JSON text already written (json::write, json::writeWith).
+void okWritten(httplib::Response& res, std::string text);
+
 // Sets a non-empty `body` labelled `type`, sent byte for byte. Every reply
 // goes through here: httplib would otherwise compress text for a browser that
 // accepts it, at brotli's slowest level, which costs seconds for a large page
-// or catalog and gains nothing on a loopback connection.
+// or catalog and gains nothing on a loopback connection. After a large body
+// has been sent, the memory of the request is given back to the system.
 void uncompressed(httplib::Response& res, std::string body, const std::string& type);

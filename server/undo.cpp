@@ -70,7 +70,8 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
     writes.push_back({it.at, fieldsOf(it.before)});
     drafts.push_back(it.at.id);
   }
-  auto outcomes = p.kind == "drafts" ? batch::trash(c, *to, drafts) : batch::update(c, *to, writes);
+  auto hooks = batch::of(c, writes.size());
+  auto outcomes = p.kind == "drafts" ? batch::trash(c, *to, drafts, hooks) : batch::update(c, *to, writes, hooks);
 
   lastpush left = p;
   left.items.clear();

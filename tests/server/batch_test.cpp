@@ -81,12 +81,12 @@ TEST_F(batch_writes, at_most_100_items_go_in_one_request_and_a_stop_sends_no_fur
     SCOPED_TRACE(k.name);
     stand.clearLog();
     int asked = 0;
-    std::vector<size_t> progress;
-    batch::hooks h{.written = [&](size_t n) { progress.push_back(n); },
+    size_t progress = 0;
+    batch::hooks h{.written = [&](size_t more) { progress += more; },
                    .stopped = [&] { return k.stopAfter >= 0 && asked++ >= k.stopAfter; }};
     auto got = batch::update(c, to, items, h);
     EXPECT_EQ(requests(), k.requests);
-    EXPECT_EQ(progress.back(), k.written);
+    EXPECT_EQ(progress, k.written);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].ok, i < k.written) << i;
       if (i >= k.written) {

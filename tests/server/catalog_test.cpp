@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
 
 #include "store_routes.h"
 
@@ -24,6 +25,19 @@ struct item {
 item seen(const json& j) {
   auto at = [&](const char* key) { return j.contains(key) ? j[key] : json("<missing>"); };
   return {at("id"), at("parent_id"), at("kind"), at("type"), at("name")};
+}
+
+// A scan's items, each parsed from its text.
+json parsed(const std::vector<std::string>& texts) {
+  json out = json::array();
+  for (const auto& t : texts) out.push_back(json::parse(t));
+  return out;
+}
+
+// The query of a scan's listing page `n`, asking for the fields the app uses.
+std::string listingQuery(int n) {
+  return "_fields=id%2Cname%2Csku%2Ctype%2Cstatus%2Cparent_id%2Cprice%2Cregular_price%2Csale_price%2Cstock_status"
+         "&order=asc&orderby=id&page=" + std::to_string(n) + "&per_page=25";
 }
 
 void expectItems(const json& items, const std::vector<item>& want) {
@@ -53,7 +67,7 @@ TEST_F(catalog_scan, lists_each_variable_product_followed_by_its_variations) {
   auto s = catalog(c, to);
   ASSERT_TRUE(s) << s.error();
   const std::string filled = "پیراهن <L> — Variation";
-  expectItems(s->items, {
+  expectItems(parsed(s->items), {
                             {1000, 0, "product", "simple", "ساده"},
                             {1234567, 0, "product", "variable", "پیراهن <L>"},
                             {1234568, 1234567, "variation", "variation", filled},
@@ -65,12 +79,12 @@ TEST_F(catalog_scan, lists_each_variable_product_followed_by_its_variations) {
                         });
   EXPECT_EQ(s->variations, 5);
   EXPECT_EQ(s->skipped, 0);
-  EXPECT_EQ(s->items[2]["price"], "") << "the store's own keys are passed on";
+  EXPECT_EQ(parsed(s->items)[2]["price"], "") << "the store's own keys are passed on";
   std::vector<std::string> paths;
   for (const auto& e : stand.log()) paths.push_back(e.path + "?" + e.query);
   EXPECT_EQ(paths, (std::vector<std::string>{
-                       "/wp-json/wc/v3/products?order=asc&orderby=id&page=1&per_page=25",
-                       "/wp-json/wc/v3/products/1234567/variations?order=asc&orderby=id&page=1&per_page=25",
+                       "/wp-json/wc/v3/products?" + listingQuery(1),
+                       "/wp-json/wc/v3/products/1234567/variations?" + listingQuery(1),
                    }));
 }
 
@@ -101,7 +115,7 @@ TEST_F(catalog_scan, counts_every_variation_listing_that_did_not_end_well) {
     EXPECT_EQ(s->variations, k.variations);
     EXPECT_EQ(s->skipped, k.skipped);
     ASSERT_EQ(s->items.size(), size_t(2 + k.variations));
-    EXPECT_EQ(s->items.back()["name"], "after") << "the scan went on with the next product";
+    EXPECT_EQ(json::parse(s->items.back())["name"], "after") << "the scan went on with the next product";
   }
 }
 
@@ -117,7 +131,7 @@ TEST_F(catalog_scan, skips_the_variations_of_a_product_whose_id_names_none) {
     ASSERT_TRUE(s) << s.error();
     EXPECT_EQ(s->skipped, 1);
     EXPECT_EQ(s->variations, 1);
-    expectItems(s->items, {{id, 0, "product", "variable", "عجیب"},
+    expectItems(parsed(s->items), {{id, 0, "product", "variable", "عجیب"},
                            {900, 0, "product", "variable", "درست"},
                            {901, 900, "variation", "variation", "W"}});
     std::vector<std::string> paths;
@@ -132,6 +146,118 @@ TEST_F(catalog_scan, fails_when_the_products_cannot_be_read) {
   auto s = catalog(c, to);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error(), "محصولات اصلی صفحه 2 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 2: HTTP 503 | busy");
+}
+
+TEST_F(catalog_scan, side_by_side_gives_what_one_at_a_time_gives) {
+  const Fault onVariations{.when = {.path = "products/\\d+/variations"}, .status = 500, .body = "x"};
+  struct {
+    const char* name;
+    std::function<void(test_store&)> seed;
+  } cases[] = {
+      {"ties within one second, and variable products",
+       [](test_store& t) {
+         t.addSimple(40, "P", 1714000000);
+         for (int i = 0; i < 6; ++i) {
+           wcstand::Product p{.name = "V" + std::to_string(i), .type = "variable", .created = 1714000000};
+           for (int v = 0; v < 3 + 10 * i; ++v) p.variations.push_back({.name = v % 2 ? "" : "n", .sku = "v"});
+           t.stand.add(p);
+         }
+         t.addSimple(40, "Q", 1714000000);
+       }},
+      {"a failing variation group",
+       [&](test_store& t) {
+         t.addSimple(30);
+         t.stand.add({.name = "V", .type = "variable", .variations = {{.sku = "a"}, {.sku = "b"}}});
+         t.stand.add({.name = "W", .type = "variable", .variations = {{.sku = "c"}}});
+         t.stand.fault({.when = {.path = "products/31/variations"}, .status = 500, .body = "x"});
+       }},
+      {"every variation group failing", [&](test_store& t) {
+         t.addSimple(3);
+         t.stand.add({.name = "V", .type = "variable", .variations = {{.sku = "a"}}});
+         t.stand.fault(onVariations);
+       }},
+      {"a store ignoring the page number", [](test_store& t) {
+         t.addSimple(80);
+         t.stand.fault({.when = {.path = "products"}, .ignorePage = true});
+       }},
+      {"a variable product with a bad id", [](test_store& t) {
+         t.addSimple(30);
+         t.stand.add({.id = 800, .name = "عجیب", .type = "variable", .variations = {{.sku = "V"}}, .extra = {{"id", "x"}}});
+         t.stand.add({.id = 900, .name = "درست", .type = "variable", .variations = {{.id = 901, .name = "W"}}});
+       }},
+      {"a failing product page", [](test_store& t) {
+         t.addSimple(120);
+         t.stand.fault({.when = {.path = "products", .page = 3}, .status = 503, .body = "busy"});
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clear();
+    stand.clearFaults();
+    k.seed(*this);
+    std::vector<std::expected<scan, std::string>> got;
+    for (int parallel : {1, 4}) {
+      c.parallel = parallel;
+      c.op = std::make_shared<operation>(parallel);
+      got.push_back(catalog(c, to));
+      EXPECT_EQ(c.op->variableLeft, 0);
+    }
+    ASSERT_EQ(got[0].has_value(), got[1].has_value());
+    if (!got[0]) {
+      EXPECT_EQ(got[1].error(), got[0].error());
+      continue;
+    }
+    EXPECT_EQ(got[1]->items, got[0]->items);
+    EXPECT_EQ(got[1]->variations, got[0]->variations);
+    EXPECT_EQ(got[1]->skipped, got[0]->skipped);
+  }
+}
+
+TEST_F(catalog_scan, a_store_asking_to_slow_down_is_read_one_at_a_time) {
+  addSimple(200);
+  struct {
+    const char* name;
+    int status;
+    std::string retryAfter;  // "" for none
+    std::chrono::seconds pause;
+    bool narrowed;
+  } cases[] = {
+      {"429 asking for 3 s", 429, "3", std::chrono::seconds(3), true},
+      {"503 asking for more than the longest pause", 503, "120", std::chrono::seconds(30), true},
+      {"429 without Retry-After", 429, "", std::chrono::seconds(2), true},
+      {"503 asking until a date", 503, "Wed, 21 Oct 2026 07:28:00 GMT", std::chrono::seconds(2), true},
+      {"500 with Retry-After", 500, "3", std::chrono::seconds(2), false},
+  };
+  std::mutex mu;
+  int inFlight = 0, most = 0;
+  c.send = [&, live = c.send](const http::request& r) {
+    {
+      std::lock_guard lock(mu);
+      most = std::max(most, ++inFlight);
+    }
+    auto got = live(r);
+    std::lock_guard lock(mu);
+    --inFlight;
+    return got;
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    Fault slowDown{.when = {.path = "products", .page = 1}, .times = 1, .status = k.status, .body = "slow down"};
+    if (!k.retryAfter.empty()) slowDown.headers = {{"Retry-After", k.retryAfter}};
+    stand.fault(slowDown);
+    slept.clear();
+    most = 0;
+    c.op = std::make_shared<operation>(4);
+    auto s = catalog(c, to);
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s->items.size(), 200u);
+    EXPECT_EQ(slept, std::vector<std::chrono::seconds>{k.pause});
+    EXPECT_EQ(c.op->width(), k.narrowed ? 1 : 4);
+    if (k.narrowed) {
+      EXPECT_EQ(most, 1) << "reads went on side by side";
+    }
+  }
 }
 
 class catalog_routes : public store_routes {};

@@ -214,28 +214,32 @@ TEST_F(client_test, listings_page_through_the_store_in_id_order) {
        },
        mode::strict, {1, 2, 2, 2, 2, 2, 2}, 0, true, "L صفحه 2 پس از 6 تلاش ناموفق بود: L صفحه 2: HTTP 500 | x"},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    stand.clear();
-    stand.clearFaults();
-    stand.clearLog();
-    k.seed(*this);
-    auto got = pages(c, to, "products", k.m, "L");
-    EXPECT_EQ(pagesAsked(), k.pages);
-    for (const auto& e : stand.log())
-      EXPECT_EQ(e.query, "order=asc&orderby=id&page=" + e.param("page") + "&per_page=25");
-    if (!k.error.empty()) {
-      ASSERT_FALSE(got);
-      EXPECT_EQ(got.error(), k.error);
-      continue;
+  for (const auto& k : cases)
+    for (int parallel : {1, 4}) {
+      SCOPED_TRACE(std::string(k.name) + ", " + std::to_string(parallel) + " at once");
+      stand.clear();
+      stand.clearFaults();
+      stand.clearLog();
+      k.seed(*this);
+      c.parallel = parallel;
+      auto got = pages(c, to, "products", k.m, "L");
+      auto asked = pagesAsked(), want = k.pages;
+      if (parallel > 1) std::ranges::sort(asked), std::ranges::sort(want);  // side by side, in any order
+      EXPECT_EQ(asked, want);
+      for (const auto& e : stand.log())
+        EXPECT_EQ(e.query, "order=asc&orderby=id&page=" + e.param("page") + "&per_page=25");
+      if (!k.error.empty()) {
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), k.error);
+        continue;
+      }
+      ASSERT_TRUE(got) << got.error();
+      EXPECT_EQ(got->complete, k.complete);
+      auto ids = idsOf(got->items);
+      EXPECT_EQ(ids.size(), k.items);
+      EXPECT_TRUE(std::ranges::is_sorted(ids));
+      EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), ids.size()) << "a product read twice";
     }
-    ASSERT_TRUE(got) << got.error();
-    EXPECT_EQ(got->complete, k.complete);
-    auto ids = idsOf(got->items);
-    EXPECT_EQ(ids.size(), k.items);
-    EXPECT_TRUE(std::ranges::is_sorted(ids));
-    EXPECT_EQ(std::set(ids.begin(), ids.end()).size(), ids.size()) << "a product read twice";
-  }
 }
 
 TEST_F(client_test, a_store_ignoring_the_page_number_fails_after_1001_pages) {

@@ -153,9 +153,11 @@ TEST(classify, indexes_the_last_site_item_of_each_key) {
     {"id": 4, "kind": "product"},
     {"id": 5, "sku": "k", "kind": "variation", "parent_id": 1}
   ])");
+  std::vector<std::string> texts;
+  for (const auto& item : site) texts.push_back(item.dump());
   auto posted = readPosted(R"({"products":[{"sku":"K"},{"sku":"12"}]})");
   ASSERT_TRUE(posted) << posted.error();
-  auto m = classify(*posted, site);
+  auto m = classify(posted->products, texts);
   EXPECT_EQ(m.items[0]["woo"]["id"], 5);
   EXPECT_EQ(m.items[1]["state"], "not_found") << "a SKU that is not a text is no SKU";
   EXPECT_EQ(m.matched, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,15 @@
 struct test_store {
   wcstand::Stand stand;
   std::vector<std::chrono::seconds> slept;
+  std::mutex sleeping;  // reads side by side may pause at once
   client c;
   conn to;
 
   explicit test_store(wcstand::Options o = {}) : stand(o), to{"", o.key, o.secret} {
-    c.sleep = [this](std::chrono::seconds s) { slept.push_back(s); };
+    c.sleep = [this](std::chrono::seconds s) {
+      std::lock_guard lock(sleeping);
+      slept.push_back(s);
+    };
     auto port = stand.start();
     EXPECT_TRUE(port) << port.error();
     to.url = stand.url();

@@ -355,6 +355,41 @@ TEST(stand, faults_shape_bodies_and_headers) {
   EXPECT_EQ(headerless->get_header_value("X-WP-Total"), "60");
 }
 
+TEST(stand, keeps_only_the_fields_asked_unless_told_to_ignore_them) {
+  Stand s;
+  auto shirt = s.add({.name = "پیراهن", .sku = "S", .type = "variable", .variations = {{.sku = "S-1"}}});
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  const std::string variations = api + "products/" + std::to_string(shirt.id) + "/variations";
+  struct {
+    std::string target;
+    bool ignore;
+    std::set<std::string> keys;  // of the first item; empty: every key the store renders
+  } cases[] = {
+      {api + "products?_fields=id,sku,%20name", false, {"id", "name", "sku"}},
+      {variations + "?_fields=id,parent_id,nothing", false, {"id", "parent_id"}},
+      {api + "products/" + std::to_string(shirt.id) + "?_fields=type", false, {"type"}},
+      {api + "products?_fields=id,sku", true, {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.target);
+    s.clearFaults();
+    if (k.ignore) s.fault({.ignoreFields = true});
+    auto r = c.Get(k.target);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->status, 200);
+    json body = json::parse(r->body);
+    const json& item = body.is_array() ? body.at(0) : body;
+    std::set<std::string> keys;
+    for (const auto& [key, value] : item.items()) keys.insert(key);
+    if (k.keys.empty()) EXPECT_GT(keys.size(), 10u);
+    else EXPECT_EQ(keys, k.keys);
+  }
+  s.clearFaults();
+  auto refused = c.Get(api + "products?_fields=id&per_page=0");
+  EXPECT_EQ(codeOf(refused->body), "rest_invalid_param") << "errors are never filtered";
+}
+
 TEST(stand, holds_requests_on_the_latch_until_released) {
   Stand s;
   for (int i = 0; i < 30; ++i) s.add({.name = "کالا"});
@@ -430,6 +465,10 @@ TEST(stand, control_routes_steer_it_from_another_process) {
        R"([{"path":"products","status":418,"times":1},{"path":"products","no_total_pages":true}])", 200},
       {"POST", "/__stand/faults", R"({"path":"(","status":500})", 400},
       {"POST", "/__stand/faults", R"({"status":"500"})", 400},
+      {"POST", "/__stand/faults", R"({"path":"nothing","status":429,"headers":{"Retry-After":"3"}})", 200},
+      {"POST", "/__stand/faults", R"({"headers":{"Retry-After":3}})", 400},
+      {"POST", "/__stand/delay", R"({"ms":0})", 200},
+      {"POST", "/__stand/delay", R"({"ms":-1})", 400},
       {"PUT", "/__stand/catalog", R"([{"sku":5}])", 400},
   };
   for (const auto& k : steps) {

@@ -50,16 +50,29 @@ std::expected<Match, std::string> readMatch(const json& j) {
   return m;
 }
 
+// A fault's "headers", such as {"Retry-After": "3"}; false when they are not an object of texts.
+bool readHeaders(const json& j, std::vector<std::pair<std::string, std::string>>& out) {
+  if (!j.contains("headers")) return true;
+  if (!j["headers"].is_object()) return false;
+  for (const auto& [name, value] : j["headers"].items()) {
+    if (!value.is_string()) return false;
+    out.emplace_back(name, value.get<std::string>());
+  }
+  return true;
+}
+
 std::expected<Fault, std::string> readFault(const json& j) {
   auto when = readMatch(j);
   if (!when) return std::unexpected(when.error());
   Fault f{.when = *when};
   if (!take(j, "times", f.times) || !take(j, "status", f.status) || !take(j, "body", f.body) ||
       !take(j, "content_type", f.contentType) || !take(j, "ignore_page", f.ignorePage) ||
-      !take(j, "no_total_pages", f.noTotalPages) || !take(j, "item", f.item) || !take(j, "cut", f.cut))
+      !take(j, "no_total_pages", f.noTotalPages) || !take(j, "ignore_fields", f.ignoreFields) ||
+      !take(j, "item", f.item) || !take(j, "cut", f.cut) || !readHeaders(j, f.headers))
     return std::unexpected(
         "a fault may hold \"times\", \"status\" and \"item\" (integers), \"body\" and \"content_type\" (texts), "
-        "\"ignore_page\", \"no_total_pages\" and \"cut\" (true or false)");
+        "\"headers\" (an object of texts), \"ignore_page\", \"no_total_pages\", \"ignore_fields\" and \"cut\" "
+        "(true or false)");
   return f;
 }
 
@@ -125,6 +138,14 @@ void mountAdmin(httplib::Server& server, Stand& stand) {
   // Removes the batch routes (404 rest_no_route), as an old store lacks them.
   server.Post("/__stand/no-batch", [&](Req, Res res) {
     stand.fault(noBatch());
+    reply(res, {{"ok", true}});
+  });
+  // {"ms": N}: every REST answer leaves N milliseconds late.
+  server.Post("/__stand/delay", [&](Req req, Res res) {
+    json doc = bodyOf(req);
+    long long ms = 0;
+    if (!doc.is_object() || !take(doc, "ms", ms) || ms < 0) return refuse(res, "a delay is {\"ms\": a whole number of milliseconds}");
+    stand.delay(std::chrono::milliseconds(ms));
     reply(res, {{"ok", true}});
   });
   server.Post("/__stand/hold", [&](Req req, Res res) {

@@ -373,9 +373,44 @@ Reply batch(Store& store, const Call& call, std::optional<int64_t> parent, Who w
   return ok(out);
 }
 
+// WordPress's "_fields": each item of a successful answer keeps only the listed top-level fields
+// (a comma-separated list); errors and answers that are not JSON objects are left as they are.
+Reply onlyFields(Reply r, const Call& call) {
+  auto asked = call.params.find("_fields");
+  if (asked == call.params.end() || r.status < 200 || r.status > 299) return r;
+  std::vector<std::string> keep;
+  for (size_t start = 0; start <= asked->second.size();) {
+    size_t comma = std::min(asked->second.find(',', start), asked->second.size());
+    if (std::string name = trimmed(asked->second.substr(start, comma - start)); !name.empty()) keep.push_back(name);
+    start = comma + 1;
+  }
+  json body = json::parse(r.body, nullptr, false);
+  auto filter = [&](json& item) {
+    if (!item.is_object()) return;
+    json kept = json::object();
+    for (const auto& name : keep)
+      if (auto it = item.find(name); it != item.end()) kept[name] = *it;
+    item = std::move(kept);
+  };
+  if (body.is_array())
+    for (json& item : body) filter(item);
+  else
+    filter(body);
+  r.body = wpJson(body);
+  return r;
+}
+
+Reply route(Store& store, const Access& access, const Call& call, const Refuse& refuse);
+
 }  // namespace
 
 Reply answer(Store& store, const Access& access, const Call& call, const Refuse& refuse) {
+  return onlyFields(route(store, access, call, refuse), call);
+}
+
+namespace {
+
+Reply route(Store& store, const Access& access, const Call& call, const Refuse& refuse) {
   const Who who = identify(access, call.authorization);
   if (who == Who::badSecret) {
     Reply r = error(401, "woocommerce_rest_authentication_error", "Consumer secret is invalid.");
@@ -415,5 +450,7 @@ Reply answer(Store& store, const Access& access, const Call& call, const Refuse&
   }
   return error(404, "rest_no_route", "No route was found matching the URL and request method.");
 }
+
+}  // namespace
 
 }  // namespace wcstand

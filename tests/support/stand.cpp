@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <regex>
@@ -97,9 +98,11 @@ struct Stand::State {
   Match holdWhen;
   uint64_t releases = 0;
   size_t held = 0;
+  std::atomic<long long> delay{0};  // milliseconds before each REST answer
 
   // Every REST request passes here: logged, maybe held, maybe faulted, then answered by the store.
   void serve(const httplib::Request& req, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
     std::unique_lock lock(mu);
     const size_t index = log.size();
     const uint64_t clears = logClears;
@@ -116,13 +119,14 @@ struct Stand::State {
     }
 
     const Fault* answerWith = nullptr;
-    bool ignorePage = false, noTotalPages = false, cut = false;
+    bool ignorePage = false, noTotalPages = false, ignoreFields = false, cut = false;
     for (Fault& f : faults) {
       if (f.item || f.times == 0 || !f.when(req.method, route, page)) continue;
       if (f.times > 0) --f.times;
       ignorePage |= f.ignorePage;
       noTotalPages |= f.noTotalPages;
       cut |= f.cut;
+      ignoreFields |= f.ignoreFields;
       if (f.status && !answerWith) answerWith = &f;
     }
     const Refuse refuse = [this](int64_t id) -> std::optional<Reply> {
@@ -148,6 +152,7 @@ struct Stand::State {
                 .body = req.body,
                 .authorization = req.get_header_value("Authorization")};
       if (ignorePage) call.params.erase("page");
+      if (ignoreFields) call.params.erase("_fields");
       r = answer(store, {options.key, options.secret, options.permissions}, call, refuse);
       if (noTotalPages) std::erase_if(r.headers, [](const auto& h) { return h.first == "X-WP-TotalPages"; });
     }
@@ -259,6 +264,8 @@ void Stand::fault(Fault f) {
   std::lock_guard lock(s_->mu);
   s_->faults.push_back(std::move(f));
 }
+
+void Stand::delay(std::chrono::milliseconds each) { s_->delay = each.count(); }
 
 void Stand::clearFaults() {
   std::lock_guard lock(s_->mu);

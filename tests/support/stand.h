@@ -61,6 +61,7 @@ struct Fault {
   std::vector<std::pair<std::string, std::string>> headers{};  // set on the `status` answer, e.g. a redirect's "Location"
   bool ignorePage = false;    // listings answer page 1, whatever page is asked
   bool noTotalPages = false;  // listings leave out the "X-WP-TotalPages" header
+  bool ignoreFields = false;  // answers keep every field, whatever "_fields" asks (an old or odd WordPress)
   // Non-zero: a plug-in's veto on writing this product or variation, alone or inside a batch; the
   // write answers `status` with `body` (a WordPress error: {"code","message","data"}), in a batch
   // as that item's error. `when` is not consulted.
@@ -122,6 +123,10 @@ class Stand {
   void clearFaults();
   // Changes the key's permission ("read", "write" or "read_write") from the next request on.
   void permit(std::string permissions);
+
+  // Every REST answer leaves this much later, as a distant store's would; for benchmarks (tests
+  // make a slow store with the latch, never with real time). Zero at first.
+  void delay(std::chrono::milliseconds each);
 
   // The latch: from `hold` until `release`, requests that match wait inside the stand-in (after
   // they are logged). This is also how a slow store is made, without waiting for real time. The

@@ -13,8 +13,9 @@
 //   POST   /__stand/products            add one product (body: one element of --data)
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
-//                                        "content_type", "ignore_page", "no_total_pages",
-//                                        "item" (refuse writing this id), "cut" (cut the reply)}
+//                                        "content_type", "headers", "ignore_page", "no_total_pages",
+//                                        "ignore_fields", "item" (refuse writing this id), "cut" (cut the reply)}
+//   POST   /__stand/delay               every REST answer leaves late: {"ms": N}
 //   DELETE /__stand/faults              remove every fault
 //   POST   /__stand/no-batch            remove the batch routes (404 rest_no_route)
 //   POST   /__stand/permissions         the key's permission: {"permissions": "read"}
