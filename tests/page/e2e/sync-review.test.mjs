@@ -10,14 +10,15 @@ import { connect, openPanel, press, rows, seed, summary } from './sync-panel.mjs
 
 const SCREENSHOT = fileURLToPath(new URL('../../../build/sync-panel.png', import.meta.url));
 
-// Store prices are tomans, page prices rials.
+// Store prices are tomans, page prices rials. Fixed ids keep a match served from the app's kept
+// scan valid when a test puts the catalog back.
 const CATALOG = [
-  { name: 'هماهنگ', sku: 'A1', regular_price: '100' },
-  { name: 'قیمت تازه', sku: 'A2', regular_price: '200' },
-  { name: 'تمام‌شده', sku: 'A3', regular_price: '300' },
-  { name: 'بی‌قیمت', sku: 'A4', regular_price: '400' },
-  { name: 'پیراهن', type: 'variable', variations: [{ name: 'پیراهن - آبی', sku: 'V-۱', regular_price: '500' }] },
-  { name: 'فقط سایت', sku: 'S9', regular_price: '900' },
+  { id: 201, name: 'هماهنگ', sku: 'A1', regular_price: '100' },
+  { id: 202, name: 'قیمت تازه', sku: 'A2', regular_price: '200' },
+  { id: 203, name: 'تمام‌شده', sku: 'A3', regular_price: '300' },
+  { id: 204, name: 'بی‌قیمت', sku: 'A4', regular_price: '400' },
+  { id: 205, name: 'پیراهن', type: 'variable', variations: [{ id: 206, name: 'پیراهن - آبی', sku: 'V-۱', regular_price: '500' }] },
+  { id: 207, name: 'فقط سایت', sku: 'S9', regular_price: '900' },
 ];
 
 const product = (id, sku, name, price, more = {}) => ({ id, sku, name, price, status: 'موجود', stock: 1, ...more });
