@@ -27,6 +27,7 @@ import {
   matchWooProducts, setWooFilter, applySelectedWooChanges, createSelectedDrafts, wireResultTable,
 } from './sync/review.js';
 import { openWooHelp, closeWooHelp, wireSyncHelp } from './sync/help.js';
+import { undoLastPush } from './sync/undo.js';
 
 // The names the markup's handlers call.
 const handlers = {
@@ -48,6 +49,7 @@ const handlers = {
   setWooFilter,
   applySelectedWooChanges,
   createSelectedDrafts,
+  undoLastPush,
   openWooHelp,
   closeWooHelp,
   exportXlsx,

@@ -6,6 +6,7 @@
 #include "push.h"
 #include "reply.h"
 #include "settings.h"
+#include "undo.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
       {"/woo/match", with(woo::match)},
       {"/woo/update", with(woo::update)},
       {"/woo/create-drafts", with(woo::drafts)},
+      {"/woo/last-push", woo::lastPush},
+      {"/woo/undo", with(woo::undo)},
   };
 }
 

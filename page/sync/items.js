@@ -34,7 +34,7 @@ export function postedProduct(p) {
 export function updateItem(x, source) {
   const w = x.woo ?? {};
   const { regular, sale } = sarvelWooPrices(x, source);
-  return {
+  const item = {
     woo_id: Number(w.id),
     parent_id: Number(w.parent_id || 0),
     kind: w.kind || 'product',
@@ -44,6 +44,11 @@ export function updateItem(x, source) {
     sale_price: sale,
     stock_status: sarvelStockForSite(x.status),
   };
+  // The store's values as the review showed them, so the server writes nothing the store changed since.
+  for (const key of ['regular_price', 'sale_price', 'stock_status']) {
+    if (typeof w[key] === 'string') item['site_' + key] = w[key];
+  }
+  return item;
 }
 
 /**

@@ -11,12 +11,14 @@ import { showWooStats } from './stats.js';
 import { showResultFilters } from './review.js';
 import { scanCounts } from './keys.js';
 import { skippedGroupsNote } from './questions.js';
+import { refreshLastPush } from './undo.js';
 
 /** Shows the dialog and refills the form from the saved connection (never the secret). */
 export async function openWooModal() {
   $('wooModal').classList.add('show');
   wooSetStatus('در حال خواندن تنظیمات اتصال...', 'info');
   $('wooSecret').value = '';
+  refreshLastPush();
   try {
     const config = await wooApi('/woo/config');
     $('wooUrl').value = config.url || '';

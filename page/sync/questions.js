@@ -68,3 +68,15 @@ export function draftsQuestion(drafts, preview, skippedGroups) {
 export function scanNote(at) {
   return 'بر پایه خواندن سایت در ساعت ' + new Date(at).toLocaleTimeString('fa-IR');
 }
+
+/**
+ * The question before the last push is taken back.
+ * @param {number} count the items kept
+ * @param {string} [kind] "update" or "drafts"
+ * @returns {string}
+ */
+export function undoQuestion(count, kind) {
+  if (kind === 'drafts') return count + ' پیش‌نویس آخرین ایجاد به زباله‌دان فروشگاه منتقل شود؟';
+  return 'قیمت و موجودی ' + count + ' کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ ' +
+    'کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.';
+}

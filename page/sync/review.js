@@ -12,6 +12,8 @@ import { wooDifferences } from './rules.js';
 import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
 import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
 import { skippedGroupsNote, updateQuestion, draftsQuestion, scanNote } from './questions.js';
+import { pushStatus, showPushResults } from './results.js';
+import { refreshLastPush } from './undo.js';
 
 /** The shop's choice of the page price sent as the store's sale price. */
 const saleSource = () => appSettings.wooSalePriceSource || 'site';
@@ -154,11 +156,13 @@ export async function applySelectedWooChanges() {
   wooSetStatus('در حال بهروزرسانی ' + items.length + ' محصول...', 'info');
   try {
     const reply = await wooStorePost('/woo/update', { items });
-    const failed = Number(reply.failed) || 0;
-    wooSetStatus('بهروزرسانی تمام شد: ' + (Number(reply.success) || 0) + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');
+    const { text, kind } = pushStatus('بهروزرسانی تمام شد: ', reply);
+    wooSetStatus(text, kind);
+    showPushResults(items, reply);
   } catch (error) {
     wooSetStatus('خطا در اعمال تغییرات: ' + messageOf(error), 'err');
   }
+  await refreshLastPush();
 }
 
 /** Creates draft products for the ticked rows the store lacks, after a confirmation with a preview; then matches again. */
@@ -175,11 +179,12 @@ export async function createSelectedDrafts() {
   wooSetStatus('در حال ایجاد ' + items.length + ' پیشنویس...', 'info');
   try {
     const reply = await wooStorePost('/woo/create-drafts', { items });
-    const success = Number(reply.success) || 0;
-    const failed = Number(reply.failed) || 0;
-    wooSetStatus('ایجاد پیشنویسها تمام شد: ' + success + ' موفق، ' + failed + ' ناموفق.', failed ? 'err' : 'ok');
-    if (success > 0) await matchWooProducts();
+    const { text, kind } = pushStatus('ایجاد پیشنویسها تمام شد: ', reply);
+    wooSetStatus(text, kind);
+    showPushResults(items, reply);
+    if (Number(reply.success) > 0) await matchWooProducts();
   } catch (error) {
     wooSetStatus('خطا در ایجاد پیشنویس: ' + messageOf(error), 'err');
   }
+  await refreshLastPush();
 }

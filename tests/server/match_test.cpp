@@ -73,8 +73,10 @@ TEST_F(match_route, classifies_each_posted_product_by_its_sku) {
                 {"status", ""}, {"stock", 0.0}, {"state", state}};
   };
   auto woo = [](const wcstand::Product& p, int64_t parent, const char* kind, json price) {
-    return json{{"id", p.id}, {"parent_id", parent}, {"kind", kind}, {"name", p.name}, {"price", price},
-                {"stock_status", p.stock_status}};
+    return json{{"id", p.id},         {"parent_id", parent},
+                {"kind", kind},       {"name", p.name},
+                {"price", price},     {"regular_price", p.regular_price},
+                {"sale_price", p.sale_price}, {"stock_status", p.stock_status}};
   };
   json want = json::array();
   want.push_back(record(17, "S1", "matched"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lastpush.h"
 #include "store_routes.h"
 
 using nlohmann::json;
@@ -16,10 +17,13 @@ class push_routes : public store_routes {
     return server.client().Post(route, json{{"items", items}}.dump(), "application/json");
   }
 
-  // "<method> <path> <body>" of each logged request.
+  // "<method> <path> <body>" of each logged write, leaving out the batches a store without batch
+  // routes refused.
   std::vector<std::string> sent() const {
     std::vector<std::string> out;
-    for (const auto& e : stand.log()) out.push_back(e.method + " " + e.path.substr(15) + " " + e.body);
+    for (const auto& e : stand.log())
+      if (e.method != "GET" && !(e.status == 404 && e.path.ends_with("/batch")))
+        out.push_back(e.method + " " + e.path.substr(15) + " " + e.body);
     return out;
   }
 };
@@ -30,13 +34,16 @@ json updateItem(int64_t wooId, int64_t regular, int64_t sale, const std::string&
           {"local_id", 99}};
 }
 
-TEST_F(push_routes, updates_send_one_request_per_item_and_report_each) {
+TEST_F(push_routes, without_batch_routes_updates_send_one_request_per_item_and_report_each) {
   auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500", .sale_price = "400"});
   auto shirt = stand.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "V", .regular_price = "70"}}});
+  auto refusing = stand.add({.name = "r", .sku = "R", .regular_price = "5"});
   const int64_t v = shirt.variations[0].id;
   const std::string ids = std::to_string(a.id), vs = std::to_string(v), parent = std::to_string(shirt.id);
+  const std::string rs = std::to_string(refusing.id);
   const std::string refusal = "  {\"code\":\"no\",\"message\":\"" + std::string(400, 'x') + "\"}\n";
-  stand.fault({.when = {.method = "PUT", .path = "products/424242"}, .status = 403, .body = refusal});
+  stand.fault(wcstand::noBatch());
+  stand.fault({.when = {.method = "PUT", .path = "products/" + rs}, .status = 403, .body = refusal});
   saveSettings();
   running_app server(withStore());
 
@@ -63,12 +70,13 @@ TEST_F(push_routes, updates_send_one_request_per_item_and_report_each) {
        "PUT products/" + parent + "/variations/" + vs +
            " {\"regular_price\":\"80\",\"sale_price\":\"60\",\"stock_status\":\"outofstock\"}",
        ""},
-      {"a variation without its parent", variationWithoutParent,
-       "PUT products/" + vs + " {\"regular_price\":\"90\",\"sale_price\":\"\",\"stock_status\":\"instock\"}", ""},
+      // The store's product listing does not hold variations, so the check before writing cannot find it.
+      {"a variation without its parent", variationWithoutParent, "",
+       "این کالا در فروشگاه پیدا نشد (شاید حذف شده است)؛ چیزی نوشته نشد."},
       {"a zero id", updateItem(0, 100, 0), "", "WooCommerce ID صفر است"},
       {"a negative id", updateItem(-4, 100, 0), "", "WooCommerce ID نامعتبر است: -4"},
-      {"a refusal keeps the whole body", updateItem(424242, 1, 0),
-       "PUT products/424242 {\"regular_price\":\"1\",\"sale_price\":\"\",\"stock_status\":\"instock\"}",
+      {"a refusal keeps the whole body", updateItem(refusing.id, 1, 0),
+       "PUT products/" + rs + " {\"regular_price\":\"1\",\"sale_price\":\"\",\"stock_status\":\"instock\"}",
        "HTTP 403: " + refusal.substr(2, refusal.size() - 3)},
       {"a value the store refuses", updateItem(a.id, 100, 0, "soon"),
        "PUT products/" + ids + " {\"regular_price\":\"100\",\"sale_price\":\"\",\"stock_status\":\"soon\"}", "*"},
@@ -103,6 +111,7 @@ TEST_F(push_routes, an_update_changes_the_store_and_goes_on_past_failures) {
   json variation = updateItem(v, 80, 60, "outofstock");
   variation["kind"] = "variation";
   variation["parent_id"] = shirt.id;
+  stand.fault(wcstand::noBatch());
   stand.fault({.when = {.method = "PUT"}, .times = 1, .status = 503, .body = "busy"});  // never retried
   saveSettings();
   running_app server(withStore());
@@ -113,7 +122,7 @@ TEST_F(push_routes, an_update_changes_the_store_and_goes_on_past_failures) {
   EXPECT_EQ(reply["failed"], 2);
   EXPECT_EQ(reply["success"], 2);
   EXPECT_EQ(reply["details"][0]["error"], "HTTP 503: busy");
-  EXPECT_EQ(stand.log().size(), 3u);
+  EXPECT_EQ(sent().size(), 3u);
   json item = stand.item(a.id);
   EXPECT_EQ(item["regular_price"], "120");
   EXPECT_EQ(item["sale_price"], "") << "the sale price was not cleared";
@@ -140,16 +149,17 @@ TEST_F(push_routes, drafts_are_created_with_the_draft_status) {
   EXPECT_EQ(reply["failed"], 1);
   EXPECT_EQ(reply["success"], 3);
   EXPECT_EQ(reply["details"][0], (json{{"ok", true}, {"sku", "N1"}}));
-  EXPECT_EQ(reply["details"][3]["ok"], false);
-  EXPECT_TRUE(reply["details"][3]["error"].get<std::string>().starts_with("HTTP 400: {\"code\":\"product_invalid_sku\""))
-      << reply["details"][3];
+  EXPECT_EQ(reply["details"][3],
+            (json{{"ok", false}, {"sku", "taken"},
+                  {"error", "فروشگاه این کالا را نپذیرفت: Invalid or duplicated SKU. (product_invalid_sku)"}}));
   auto body = [](std::string sku, std::string regular, std::string sale) {
-    std::string s = "POST products {\"name\":\"کالای " + sku + "\",\"regular_price\":\"" + regular + "\",";
+    std::string s = "{\"name\":\"کالای " + sku + "\",\"regular_price\":\"" + regular + "\",";
     if (!sale.empty()) s += "\"sale_price\":\"" + sale + "\",";
     return s + "\"sku\":\"" + sku + "\",\"status\":\"draft\",\"stock_status\":\"instock\"}";
   };
-  EXPECT_EQ(sent(), (std::vector<std::string>{body("N1", "100", ""), body("N2", "100", "90"), body("N3", "100", ""),
-                                              body("taken", "5", "")}));
+  EXPECT_EQ(sent(), std::vector<std::string>{"POST products/batch {\"create\":[" + body("N1", "100", "") + "," +
+                                             body("N2", "100", "90") + "," + body("N3", "100", "") + "," +
+                                             body("taken", "5", "") + "]}"});
   int drafts = 0;
   for (const auto& item : stand.items())
     if (item["status"] == "draft") ++drafts;
@@ -187,6 +197,7 @@ TEST_F(push_routes, a_write_counts_only_when_the_store_answers_with_the_item) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     stand.clearFaults();
+    stand.fault(wcstand::noBatch());  // single writes; batch replies have their own test
     Fault onWrites = k.reply;
     onWrites.when.method = "PUT";
     stand.fault(onWrites);
@@ -281,22 +292,70 @@ TEST_F(push_routes, empty_lists_answer_empty_counts) {
   EXPECT_TRUE(stand.log().empty());
 }
 
-TEST_F(push_routes, an_unreachable_store_fails_each_item_with_the_clients_message) {
+TEST_F(push_routes, an_unreachable_store_fails_drafts_with_the_clients_message_and_updates_before_writing) {
   saveSettings();
   stand.stop();
   running_app server(withStore());
-  auto res = push(server, "/woo/update", json::array({updateItem(5, 1, 0)}));
+  auto res = push(server, "/woo/create-drafts", json::array({{{"sku", "N"}, {"regular_price", 1}}}));
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
   auto reply = json::parse(res->body);
   EXPECT_EQ(reply["failed"], 1);
   EXPECT_NE(reply["details"][0]["error"].get<std::string>().find("onnect"), std::string::npos) << reply;
   EXPECT_TRUE(slept.empty()) << "a write was retried";
-  res = push(server, "/woo/create-drafts", json::array({{{"sku", "N"}, {"regular_price", 1}}}));
+  // An update reads its items first, with the retries of every read, and fails before any write.
+  res = push(server, "/woo/update", json::array({updateItem(5, 1, 0)}));
   ASSERT_TRUE(res);
-  reply = json::parse(res->body);
-  EXPECT_EQ(reply["failed"], 1);
-  EXPECT_NE(reply["details"][0]["error"].get<std::string>().find("onnect"), std::string::npos) << reply;
+  EXPECT_EQ(res->status, 502);
+  EXPECT_NE(json::parse(res->body)["error"].get<std::string>().find("onnect"), std::string::npos) << res->body;
+  EXPECT_EQ(slept, allPauses);
+  EXPECT_FALSE(std::filesystem::exists(lastPushFile())) << "a push that wrote nothing was kept";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(push_routes, an_item_the_store_changed_since_the_review_is_skipped_and_reported) {
+  auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500", .sale_price = "400"});
+  saveSettings();
+  running_app server(withStore());
+  auto shown = [&](std::string regular, std::string sale, std::string stock) {
+    json item = updateItem(a.id, 100, 0);
+    item.update({{"site_regular_price", regular}, {"site_sale_price", sale}, {"site_stock_status", stock}});
+    return item;
+  };
+  const std::string changed = "پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: ";
+  struct {
+    const char* name;
+    json item;
+    std::string error;  // "" when written
+  } cases[] = {
+      {"as the review showed it", shown("500", "400", "instock"), ""},
+      {"an older caller sends no store values", updateItem(a.id, 100, 0), ""},
+      {"the regular price changed", shown("450", "400", "instock"), changed + "قیمت عادی در فروشگاه «500»، در بازبینی «450»"},
+      {"the sale price and stock changed", shown("500", "", "outofstock"),
+       changed + "قیمت حراج در فروشگاه «400»، در بازبینی «»؛ موجودی در فروشگاه «instock»، در بازبینی «outofstock»"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.add({.id = a.id, .name = "a", .sku = "A", .regular_price = "500", .sale_price = "400"});
+    stand.clearLog();
+    auto res = push(server, "/woo/update", json::array({k.item}));
+    ASSERT_TRUE(res);
+    auto reply = json::parse(res->body);
+    if (k.error.empty()) {
+      EXPECT_EQ(reply, (json{{"details", {{{"ok", true}, {"sku", k.item["sku"]}}}}, {"failed", 0}, {"success", 1}}));
+      EXPECT_EQ(stand.item(a.id)["regular_price"], "100");
+    } else {
+      EXPECT_EQ(reply, (json{{"changed", 1},
+                             {"details", {{{"changed", true}, {"error", k.error}, {"ok", false}, {"sku", k.item["sku"]}}}},
+                             {"failed", 1},
+                             {"success", 0}}));
+      EXPECT_EQ(stand.item(a.id)["regular_price"], "500");
+      EXPECT_EQ(sent(), std::vector<std::string>{}) << "a changed item was written";
+    }
+  }
 }
 
 }  // namespace

@@ -68,10 +68,11 @@ std::expected<Fault, std::string> readFault(const json& j) {
   if (!take(j, "times", f.times) || !take(j, "status", f.status) || !take(j, "body", f.body) ||
       !take(j, "content_type", f.contentType) || !take(j, "ignore_page", f.ignorePage) ||
       !take(j, "no_total_pages", f.noTotalPages) || !take(j, "ignore_fields", f.ignoreFields) ||
-      !readHeaders(j, f.headers))
+      !take(j, "item", f.item) || !take(j, "cut", f.cut) || !readHeaders(j, f.headers))
     return std::unexpected(
-        "a fault may hold \"times\" and \"status\" (integers), \"body\" and \"content_type\" (texts), "
-        "\"headers\" (an object of texts), \"ignore_page\", \"no_total_pages\" and \"ignore_fields\" (true or false)");
+        "a fault may hold \"times\", \"status\" and \"item\" (integers), \"body\" and \"content_type\" (texts), "
+        "\"headers\" (an object of texts), \"ignore_page\", \"no_total_pages\", \"ignore_fields\" and \"cut\" "
+        "(true or false)");
   return f;
 }
 
@@ -122,6 +123,21 @@ void mountAdmin(httplib::Server& server, Stand& stand) {
   });
   server.Delete("/__stand/faults", [&](Req, Res res) {
     stand.clearFaults();
+    reply(res, {{"ok", true}});
+  });
+  // {"permissions": "read"}: the key's permission from now on.
+  server.Post("/__stand/permissions", [&](Req req, Res res) {
+    std::string permissions;
+    json doc = bodyOf(req);
+    if (!doc.is_object() || !take(doc, "permissions", permissions) ||
+        (permissions != "read" && permissions != "write" && permissions != "read_write"))
+      return refuse(res, "expected {\"permissions\": \"read\", \"write\" or \"read_write\"}");
+    stand.permit(permissions);
+    reply(res, {{"ok", true}});
+  });
+  // Removes the batch routes (404 rest_no_route), as an old store lacks them.
+  server.Post("/__stand/no-batch", [&](Req, Res res) {
+    stand.fault(noBatch());
     reply(res, {{"ok", true}});
   });
   // {"ms": N}: every REST answer leaves N milliseconds late.

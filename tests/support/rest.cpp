@@ -136,9 +136,31 @@ std::string choiceParam(const Call& call, const std::string& key, const std::str
   return value;
 }
 
+// WordPress's id list: integers separated by commas or spaces.
+std::vector<int64_t> idsParam(const Call& call, const std::string& key, Invalid& bad) {
+  std::vector<int64_t> ids;
+  std::string text = param(call, key);
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find_first_of(", ", at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) {
+      int64_t id = 0;
+      auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, id);
+      if (ec != std::errc() || stop != text.data() + end) {
+        bad.add(key, "rest_invalid_type", key + "[" + std::to_string(ids.size()) + "] is not of type integer.");
+        return {};
+      }
+      ids.push_back(id);
+    }
+    at = end + 1;
+  }
+  return ids;
+}
+
 Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who who) {
   static const std::vector<std::string> orders = {"date", "modified", "id", "title"};
   Invalid bad;
+  const std::vector<int64_t> include = idsParam(call, "include", bad);
   int64_t page = integerParam(call, "page", 1, 1, std::nullopt, bad);
   int64_t perPage = integerParam(call, "per_page", 10, 1, 100, bad);
   std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
@@ -147,7 +169,7 @@ Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who
   if (who == Who::anonymous) return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot list resources.");
 
   Order by = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
-  auto found = store.list(parent, by, order == "asc", page, perPage);
+  auto found = store.list(parent, by, order == "asc", page, perPage, include);
   json items = json::array();
   for (const Product* p : found.items) items.push_back(store.render(*p));
   Reply r = ok(items);
@@ -239,7 +261,7 @@ void applyFields(Product& p, const json& f) {
 
 // GET, or an update through POST, PUT or PATCH, of "products/<id>" (no parent) or of
 // "products/<parent>/variations/<id>".
-Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_t id, Who who) {
+Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_t id, Who who, const Refuse& refuse) {
   const bool variation = parent.has_value();
   Product* p = store.find(id);
   const std::string invalid =
@@ -259,6 +281,8 @@ Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_
     return error(403, "woocommerce_rest_cannot_edit", "Parent product does not match current variation.");
   if (!p) return error(400, invalid, "Invalid ID.");
   if (auto refusal = skuTaken(store, *f, id)) return *refusal;
+  if (refuse)
+    if (auto refusal = refuse(id)) return *refusal;
   applyFields(*p, *f);
   p->modified = store.tick();
   return ok(store.render(*p));
@@ -277,6 +301,76 @@ Reply create(Store& store, const Call& call, Who who) {
   Reply r = ok(store.render(p), 201);
   r.headers = {{"Location", store.base() + "/wp-json/wc/v3/products/" + std::to_string(p.id)}};
   return r;
+}
+
+// DELETE of "products/<id>" or "products/<parent>/variations/<id>": a product goes to the trash
+// unless "force" is true; a variation has no trash, so it needs "force".
+Reply remove(Store& store, std::optional<int64_t> parent, int64_t id, bool force, Who who) {
+  const bool variation = parent.has_value();
+  Product* p = store.find(id);
+  if (p && variation && store.parentOf(id) != *parent) p = nullptr;
+  if (p && !variation && store.parentOf(id) != 0) p = nullptr;
+  if (!p)
+    return error(404, variation ? "woocommerce_rest_product_variation_invalid_id" : "woocommerce_rest_product_invalid_id",
+                 "Invalid ID.");
+  if (who == Who::anonymous)
+    return error(401, "woocommerce_rest_cannot_delete", "Sorry, you are not allowed to delete this resource.");
+  json before = store.render(*p);
+  if (force) {
+    store.erase(id);
+    return ok(before);
+  }
+  if (variation)
+    return error(501, "woocommerce_rest_trash_not_supported", "The resource does not support trashing.");
+  if (p->status == "trash") return error(410, "woocommerce_rest_already_trashed", "The product has already been deleted.");
+  p->status = "trash";
+  p->modified = store.tick();
+  return ok(store.render(*p));
+}
+
+// One item's entry in a batch answer: the item as a single call answers it, or, when that call
+// failed, {"id", "error": {"code", "message", "data"}}.
+json batchEntry(const Reply& r, const json& id) {
+  json body = json::parse(r.body, nullptr, false);
+  if (r.status >= 200 && r.status <= 299) return body;
+  return {{"id", id}, {"error", {{"code", body["code"]}, {"message", body["message"]}, {"data", body["data"]}}}};
+}
+
+// POST (or PUT, PATCH) "products/batch" or "products/<parent>/variations/batch", as WooCommerce's
+// batch_items: at most 100 items in all, then the creates, the updates and the deletes (deletes
+// are forced), each answered in its own list in the order sent; a failing item never stops the rest.
+Reply batch(Store& store, const Call& call, std::optional<int64_t> parent, Who who, const Refuse& refuse) {
+  json body = call.contentType.find("json") != std::string::npos && !call.body.empty()
+                  ? json::parse(call.body, nullptr, false)
+                  : json::object();
+  if (body.is_discarded())
+    return error(400, "rest_invalid_json", "Invalid JSON body passed.",
+                 {{"json_error_code", 4}, {"json_error_message", "Syntax error"}});
+  if (!body.is_object()) body = json::object();
+  if (who == Who::anonymous)
+    return error(401, "woocommerce_rest_cannot_batch", "Sorry, you are not allowed to batch manipulate this resource.");
+  auto list = [&](const char* key) { return body.contains(key) && body[key].is_array() ? body[key] : json::array(); };
+  const json creates = list("create"), updates = list("update"), deletes = list("delete");
+  if (creates.size() + updates.size() + deletes.size() > 100)
+    return error(413, "woocommerce_rest_request_entity_too_large", "Unable to accept more than 100 items for this request.");
+  auto one = [&](const std::string& method, const json& fields) {
+    return Call{.method = method, .route = call.route, .contentType = "application/json", .body = fields.dump(),
+                .authorization = call.authorization};
+  };
+  json out = json::object();
+  for (const json& c : creates)
+    out["create"].push_back(parent ? batchEntry(error(400, "woocommerce_rest_cannot_create", "Sorry, you are not allowed to create resources."), 0)
+                                   : batchEntry(create(store, one("POST", c), who), 0));
+  for (const json& u : updates) {
+    const int64_t id = u.is_object() && u.contains("id") && u["id"].is_number_integer() ? u["id"].get<int64_t>() : 0;
+    out["update"].push_back(batchEntry(item(store, one("PUT", u), parent, id, who, refuse), u.value("id", json(0))));
+  }
+  for (const json& d : deletes) {
+    const int64_t id = d.is_number_integer() ? d.get<int64_t>() : 0;
+    if (id == 0) continue;
+    out["delete"].push_back(batchEntry(remove(store, parent, id, true, who), id));
+  }
+  return ok(out);
 }
 
 // WordPress's "_fields": each item of a successful answer keeps only the listed top-level fields
@@ -306,15 +400,17 @@ Reply onlyFields(Reply r, const Call& call) {
   return r;
 }
 
-Reply route(Store& store, const Access& access, const Call& call);
+Reply route(Store& store, const Access& access, const Call& call, const Refuse& refuse);
 
 }  // namespace
 
-Reply answer(Store& store, const Access& access, const Call& call) { return onlyFields(route(store, access, call), call); }
+Reply answer(Store& store, const Access& access, const Call& call, const Refuse& refuse) {
+  return onlyFields(route(store, access, call, refuse), call);
+}
 
 namespace {
 
-Reply route(Store& store, const Access& access, const Call& call) {
+Reply route(Store& store, const Access& access, const Call& call, const Refuse& refuse) {
   const Who who = identify(access, call.authorization);
   if (who == Who::badSecret) {
     Reply r = error(401, "woocommerce_rest_authentication_error", "Consumer secret is invalid.");
@@ -328,6 +424,7 @@ Reply route(Store& store, const Access& access, const Call& call) {
 
   static const std::regex list(R"(products(?:/(\d+)/variations)?)");
   static const std::regex one(R"(products/(\d+)(?:/variations/(\d+))?)");
+  static const std::regex batches(R"(products(?:/(\d+)/variations)?/batch)");
   const bool read = call.method == "GET" || call.method == "HEAD";
   const bool edit = call.method == "POST" || call.method == "PUT" || call.method == "PATCH";
   auto number = [](const std::ssub_match& m) -> std::optional<int64_t> {
@@ -341,9 +438,15 @@ Reply route(Store& store, const Access& access, const Call& call) {
   if (std::regex_match(call.route, m, list)) {
     if (read) return listing(store, call, number(m[1]), who);
     if (call.method == "POST" && !m[1].matched) return create(store, call, who);
+  } else if (std::regex_match(call.route, m, batches) && edit) {
+    return batch(store, call, number(m[1]), who, refuse);
   } else if (std::regex_match(call.route, m, one) && (read || edit)) {
-    return m[2].matched ? item(store, call, number(m[1]), *number(m[2]), who)
-                        : item(store, call, std::nullopt, *number(m[1]), who);
+    return m[2].matched ? item(store, call, number(m[1]), *number(m[2]), who, refuse)
+                        : item(store, call, std::nullopt, *number(m[1]), who, refuse);
+  } else if (std::regex_match(call.route, m, one) && call.method == "DELETE") {
+    const bool force = param(call, "force") == "true" || param(call, "force") == "1";
+    return m[2].matched ? remove(store, number(m[1]), *number(m[2]), force, who)
+                        : remove(store, std::nullopt, *number(m[1]), force, who);
   }
   return error(404, "rest_no_route", "No route was found matching the URL and request method.");
 }

@@ -2,7 +2,9 @@
 // What WordPress and WooCommerce answer to one call under "/wp-json/wc/v3/": the credentials check,
 // the routes, the parameter and body checks and their error bodies. Changes go to `Store`.
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,11 @@ struct Reply {
   std::vector<std::pair<std::string, std::string>> headers{};
 };
 
+// A plug-in's veto on writing one item (alone or inside a batch), as a hook on WooCommerce's
+// "pre insert" filter gives: the refusal to answer, or nothing to let the write go on.
+using Refuse = std::function<std::optional<Reply>(int64_t id)>;
+
 // Answers one call as the store would, changing `store` for writes that succeed.
-Reply answer(Store& store, const Access& access, const Call& call);
+Reply answer(Store& store, const Access& access, const Call& call, const Refuse& refuse = {});
 
 }  // namespace wcstand

@@ -63,6 +63,13 @@ Fault htmlBody(Match when, int times) {
       .contentType = "text/html; charset=UTF-8"};
 }
 
+Fault noBatch(int times) {
+  return {.when = {.path = R"(products(/\d+/variations)?/batch)"},
+          .times = times,
+          .status = 404,
+          .body = R"({"code":"rest_no_route","message":"No route was found matching the URL and request method.","data":{"status":404}})"};
+}
+
 std::string nestedLists(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 Fault nestedBody(int depth, Match when, int times) {
@@ -112,15 +119,24 @@ struct Stand::State {
     }
 
     const Fault* answerWith = nullptr;
-    bool ignorePage = false, noTotalPages = false, ignoreFields = false;
+    bool ignorePage = false, noTotalPages = false, ignoreFields = false, cut = false;
     for (Fault& f : faults) {
-      if (f.times == 0 || !f.when(req.method, route, page)) continue;
+      if (f.item || f.times == 0 || !f.when(req.method, route, page)) continue;
       if (f.times > 0) --f.times;
       ignorePage |= f.ignorePage;
       noTotalPages |= f.noTotalPages;
+      cut |= f.cut;
       ignoreFields |= f.ignoreFields;
       if (f.status && !answerWith) answerWith = &f;
     }
+    const Refuse refuse = [this](int64_t id) -> std::optional<Reply> {
+      for (Fault& f : faults) {
+        if (!f.item || f.item != id || f.times == 0) continue;
+        if (f.times > 0) --f.times;
+        return Reply{.status = f.status, .body = f.body, .contentType = f.contentType};
+      }
+      return std::nullopt;
+    };
 
     Reply r;
     if (answerWith) {
@@ -137,16 +153,19 @@ struct Stand::State {
                 .authorization = req.get_header_value("Authorization")};
       if (ignorePage) call.params.erase("page");
       if (ignoreFields) call.params.erase("_fields");
-      r = answer(store, {options.key, options.secret, options.permissions}, call);
+      r = answer(store, {options.key, options.secret, options.permissions}, call, refuse);
       if (noTotalPages) std::erase_if(r.headers, [](const auto& h) { return h.first == "X-WP-TotalPages"; });
     }
     if (clears == logClears) log[index].status = r.status;
     res.status = r.status;
     for (const auto& [name, value] : r.headers) res.set_header(name, value);
-    if (answerWith && answerWith->stallAfter < r.body.size())
-      stall(res, std::move(r), answerWith->stallAfter);
-    else
-      res.set_content(r.body, r.contentType);
+    if (answerWith && answerWith->stallAfter < r.body.size()) return stall(res, std::move(r), answerWith->stallAfter);
+    if (!cut) return res.set_content(r.body, r.contentType);
+    res.set_content_provider(r.body.size(), r.contentType,
+                             [half = r.body.substr(0, r.body.size() / 2)](size_t, size_t, httplib::DataSink& sink) {
+                               sink.write(half.data(), half.size());
+                               return false;  // closes the connection before the rest
+                             });
   }
 
   // Answers `r` in two parts: the first `after` bytes of the body, then, once the latch is released,
@@ -268,6 +287,11 @@ void Stand::delay(std::chrono::milliseconds each) { s_->delay = each.count(); }
 void Stand::clearFaults() {
   std::lock_guard lock(s_->mu);
   s_->faults.clear();
+}
+
+void Stand::permit(std::string permissions) {
+  std::lock_guard lock(s_->mu);
+  s_->options.permissions = std::move(permissions);
 }
 
 void Stand::hold(Match when) {

@@ -65,12 +65,21 @@ struct Fault {
   bool ignorePage = false;    // listings answer page 1, whatever page is asked
   bool noTotalPages = false;  // listings leave out the "X-WP-TotalPages" header
   bool ignoreFields = false;  // answers keep every field, whatever "_fields" asks (an old or odd WordPress)
+  // Non-zero: a plug-in's veto on writing this product or variation, alone or inside a batch; the
+  // write answers `status` with `body` (a WordPress error: {"code","message","data"}), in a batch
+  // as that item's error. `when` is not consulted.
+  int64_t item = 0;
+  // The store does the work, then the reply is cut: its headers and half its body arrive, then the
+  // connection closes, as when a proxy gives up on a slow store.
+  bool cut = false;
 };
 
 // 200 with nothing in the body.
 Fault emptyBody(Match when = {}, int times = -1);
 // 200 with an HTML page, as a caching or security plug-in answers in the API's place.
 Fault htmlBody(Match when = {}, int times = -1);
+// 404 "rest_no_route" to the batch routes, as a store older than WooCommerce 3.0 answers.
+Fault noBatch(int times = -1);
 // `depth` JSON lists, one inside the other: "[[[]]]" for 3.
 std::string nestedLists(int depth);
 // 200 with a list of one product whose "meta_data" nests `depth` lists, as a broken plug-in might.
@@ -115,6 +124,8 @@ class Stand {
 
   void fault(Fault f);
   void clearFaults();
+  // Changes the key's permission ("read", "write" or "read_write") from the next request on.
+  void permit(std::string permissions);
 
   // Every REST answer leaves this much later, as a distant store's would; for benchmarks (tests
   // make a slow store with the latch, never with real time). Zero at first.

@@ -14,9 +14,11 @@
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
 //                                        "content_type", "headers", "ignore_page", "no_total_pages",
-//                                        "ignore_fields"}
+//                                        "ignore_fields", "item" (refuse writing this id), "cut" (cut the reply)}
 //   POST   /__stand/delay               every REST answer leaves late: {"ms": N}
 //   DELETE /__stand/faults              remove every fault
+//   POST   /__stand/no-batch            remove the batch routes (404 rest_no_route)
+//   POST   /__stand/permissions         the key's permission: {"permissions": "read"}
 //   POST   /__stand/hold                hold matching requests: {"method", "path", "page"}, all by default
 //   GET    /__stand/held?count=N        wait (10 s at most) until N requests are held; {"held": n}
 //   POST   /__stand/release             let held requests go on

@@ -159,6 +159,16 @@ int64_t Store::parentOf(int64_t id) const {
   return it == parents_.end() ? 0 : it->second;
 }
 
+void Store::erase(int64_t id) {
+  if (auto it = products_.find(id); it != products_.end()) {
+    for (const auto& v : it->second.variations) parents_.erase(v.id);
+    products_.erase(it);
+  } else if (Product* parent = product(parentOf(id))) {
+    std::erase_if(parent->variations, [&](const Product& v) { return v.id == id; });
+    parents_.erase(id);
+  }
+}
+
 Product* Store::find(int64_t id) {
   if (Product* p = product(id)) return p;
   Product* parent = product(parentOf(id));
@@ -169,13 +179,16 @@ Product* Store::find(int64_t id) {
 }
 
 Store::Listing Store::list(std::optional<int64_t> parent, Order order, bool ascending, int64_t page,
-                           int64_t perPage) const {
+                           int64_t perPage, const std::vector<int64_t>& include) const {
   std::vector<const Product*> pool;
   if (!parent) {
-    for (const auto& [id, p] : products_) pool.push_back(&p);
+    for (const auto& [id, p] : products_)
+      if (p.status != "trash") pool.push_back(&p);
   } else if (auto it = products_.find(*parent); it != products_.end()) {
     for (const auto& v : it->second.variations) pool.push_back(&v);
   }
+  if (!include.empty())
+    std::erase_if(pool, [&](const Product* p) { return std::find(include.begin(), include.end(), p->id) == include.end(); });
   const uint64_t salt = mix(uint64_t(page) << 32 | uint32_t(perPage));
   std::sort(pool.begin(), pool.end(), [&](const Product* a, const Product* b) {
     int c = compare(*a, *b, order);

@@ -55,6 +55,8 @@ class Store {
 
   // The product or variation with this id; nullptr when there is none.
   Product* find(int64_t id);
+  // Removes the product (with its variations) or the variation with this id for good.
+  void erase(int64_t id);
   // The id of the product a variation belongs to; 0 for a product or an unknown id.
   int64_t parentOf(int64_t id) const;
   // The product (not a variation) with this id; nullptr when there is none.
@@ -64,8 +66,11 @@ class Store {
     std::vector<const Product*> items{};  // the asked page, possibly empty
     size_t total = 0;                     // items on all pages
   };
-  // One page of the products (no parent) or of one product's variations (none for an unknown product).
-  Listing list(std::optional<int64_t> parent, Order order, bool ascending, int64_t page, int64_t perPage) const;
+  // One page of the products (no parent) or of one product's variations (none for an unknown product),
+  // only those whose id is in `include` when it is not empty. Trashed products are not listed, as
+  // WooCommerce's "any" status leaves them out.
+  Listing list(std::optional<int64_t> parent, Order order, bool ascending, int64_t page, int64_t perPage,
+               const std::vector<int64_t>& include = {}) const;
 
   // The item as the REST API answers it.
   nlohmann::json render(const Product& p) const;

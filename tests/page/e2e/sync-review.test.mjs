@@ -10,14 +10,15 @@ import { connect, openPanel, press, rows, seed, summary } from './sync-panel.mjs
 
 const SCREENSHOT = fileURLToPath(new URL('../../../build/sync-panel.png', import.meta.url));
 
-// Store prices are tomans, page prices rials.
+// Store prices are tomans, page prices rials. Fixed ids keep a match served from the app's kept
+// scan valid when a test puts the catalog back.
 const CATALOG = [
-  { name: 'هماهنگ', sku: 'A1', regular_price: '100' },
-  { name: 'قیمت تازه', sku: 'A2', regular_price: '200' },
-  { name: 'تمام‌شده', sku: 'A3', regular_price: '300' },
-  { name: 'بی‌قیمت', sku: 'A4', regular_price: '400' },
-  { name: 'پیراهن', type: 'variable', variations: [{ name: 'پیراهن - آبی', sku: 'V-۱', regular_price: '500' }] },
-  { name: 'فقط سایت', sku: 'S9', regular_price: '900' },
+  { id: 201, name: 'هماهنگ', sku: 'A1', regular_price: '100' },
+  { id: 202, name: 'قیمت تازه', sku: 'A2', regular_price: '200' },
+  { id: 203, name: 'تمام‌شده', sku: 'A3', regular_price: '300' },
+  { id: 204, name: 'بی‌قیمت', sku: 'A4', regular_price: '400' },
+  { id: 205, name: 'پیراهن', type: 'variable', variations: [{ id: 206, name: 'پیراهن - آبی', sku: 'V-۱', regular_price: '500' }] },
+  { id: 207, name: 'فقط سایت', sku: 'S9', regular_price: '900' },
 ];
 
 const product = (id, sku, name, price, more = {}) => ({ id, sku, name, price, status: 'موجود', stock: 1, ...more });
@@ -157,9 +158,13 @@ describe('the pushes', () => {
     const bySku = (sku) => items.find((i) => i.sku === sku);
     const shirt = items.find((i) => i.name === 'پیراهن').id;
     assert.deepEqual((await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]), [
-      ['PUT', `/wp-json/wc/v3/products/${bySku('A2').id}`, { regular_price: '250', sale_price: '', stock_status: 'instock' }],
-      ['PUT', `/wp-json/wc/v3/products/${bySku('A3').id}`, { regular_price: '300', sale_price: '', stock_status: 'outofstock' }],
-      ['PUT', `/wp-json/wc/v3/products/${shirt}/variations/${bySku('V-۱').id}`, { regular_price: '600', sale_price: '550', stock_status: 'instock' }],
+      ['POST', '/wp-json/wc/v3/products/batch', { update: [
+        { id: bySku('A2').id, regular_price: '250', sale_price: '', stock_status: 'instock' },
+        { id: bySku('A3').id, regular_price: '300', sale_price: '', stock_status: 'outofstock' },
+      ] }],
+      ['POST', `/wp-json/wc/v3/products/${shirt}/variations/batch`, { update: [
+        { id: bySku('V-۱').id, regular_price: '600', sale_price: '550', stock_status: 'instock' },
+      ] }],
     ]);
     const state = (sku) => { const i = bySku(sku); return [i.regular_price, i.sale_price, i.price, i.stock_status]; };
     assert.deepEqual(['A1', 'A2', 'A3', 'A4', 'V-۱'].map(state), [
@@ -209,10 +214,11 @@ describe('the pushes', () => {
       '',
       'این محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.',
     ]);
-    const drafts = (await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]);
+    const batches = (await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]);
+    assert.deepEqual(batches.map(([method, path]) => [method, path]), [['POST', '/wp-json/wc/v3/products/batch']]);
+    const drafts = batches[0][2].create;
     assert.equal(drafts.length, 7);
-    assert.deepEqual(drafts[6], ['POST', '/wp-json/wc/v3/products',
-      { name: 'کالای نو 7', sku: 'D-7', status: 'draft', regular_price: '1506', stock_status: 'instock' }]);
+    assert.deepEqual(drafts[6], { name: 'کالای نو 7', sku: 'D-7', status: 'draft', regular_price: '1506', stock_status: 'instock' });
 
     assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیقشده', '۸'], ['فقط در Sarvel', '۱']]);
     await filter(page, 'تطبیقشده');

@@ -1,0 +1,125 @@
+// The pushes as the store takes them: exactly the ticked rows are written, a refused or partial
+// push shows each item's reason in red and leaves the failed items as they were, and the last
+// push can be taken back. In Chromium against the real executable and the stand-in store.
+import { after, before, beforeEach, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { launchBrowser, openPage, startApp } from './harness.mjs';
+import { startStand } from './stand.mjs';
+import { connect, openPanel, press, seed } from './sync-panel.mjs';
+
+// Store prices are tomans, page prices rials: every product differs in price. Fixed ids keep a
+// match served from the app's kept scan valid when a test puts the catalog back.
+const CATALOG = [
+  { id: 101, name: 'الف', sku: 'A1', regular_price: '100' },
+  { id: 102, name: 'ب', sku: 'A2', regular_price: '200' },
+  { id: 103, name: 'پ', sku: 'A3', regular_price: '300' },
+];
+const product = (id, sku, name, price) => ({ id, sku, name, price, status: 'موجود', stock: 1 });
+const PRODUCTS = [product(1, 'A1', 'الف', 1500), product(2, 'A2', 'ب', 2500), product(3, 'A3', 'پ', 3500)];
+
+let app;
+let store;
+let browser;
+before(async () => {
+  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
+  store = await startStand();
+  browser = await launchBrowser();
+  const s = await openPage(browser, app.url);
+  await openPanel(s.page);
+  await connect(s.page, store);
+  await s.close();
+});
+after(async () => {
+  await browser?.close();
+  await store?.stop();
+  await app?.stop();
+});
+beforeEach(async () => {
+  await store.control('PUT', 'catalog', CATALOG);
+  await store.control('DELETE', 'faults');
+  await store.control('POST', 'permissions', { permissions: 'read_write' });
+  await store.control('DELETE', 'log');
+});
+
+async function matched() {
+  const s = await openPage(browser, app.url);
+  await seed(s.page, PRODUCTS);
+  await openPanel(s.page);
+  await press(s.page, 'تطبیق قیمت و موجودی');
+  return s;
+}
+
+const prices = async () => (await store.control('GET', 'items')).map((i) => i.regular_price);
+const idOf = async (sku) => (await store.control('GET', 'items')).find((i) => i.sku === sku).id;
+const failedRows = (page) => page.$$eval('#wooPushResults tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+
+describe('a push', () => {
+  it('writes exactly the rows ticked by hand', async () => {
+    const s = await matched();
+    const rows = s.page.locator('#wooResults tbody tr');
+    await rows.nth(0).locator('input').setChecked(false);
+    await rows.nth(2).locator('input').setChecked(false);
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
+      { text: 'بهروزرسانی تمام شد: 1 موفق، 0 ناموفق.', kind: 'woo-status ok' });
+    const writes = (await store.control('GET', 'log')).filter((e) => e.method !== 'GET');
+    assert.deepEqual(writes.map((e) => [e.path, JSON.parse(e.body).update.map((u) => u.id)]),
+      [['/wp-json/wc/v3/products/batch', [await idOf('A2')]]]);
+    assert.deepEqual(await prices(), ['100', '250', '300']);
+    assert.equal(await s.page.isHidden('#wooPushResults'), true);
+    await s.close();
+  });
+
+  it('refused by a read-only key shows red and each item\'s reason, and changes nothing', async () => {
+    const s = await matched();
+    await store.control('POST', 'permissions', { permissions: 'read' });
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
+      { text: 'بهروزرسانی تمام شد: 0 موفق، 3 ناموفق.', kind: 'woo-status err' });
+    const rows = await failedRows(s.page);
+    assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', 'الف', 'A1', 'ناموفق'], ['2', 'ب', 'A2', 'ناموفق'], ['3', 'پ', 'A3', 'ناموفق']]);
+    for (const r of rows) assert.match(r[4], /^HTTP 401: .*The API key provided does not have write permissions\./);
+    assert.deepEqual(await prices(), ['100', '200', '300']);
+    await s.close();
+  });
+
+  it('with one item refused shows red, that item\'s reason as the store gave it, and writes the rest', async () => {
+    const s = await matched();
+    await store.control('POST', 'faults', {
+      item: await idOf('A2'), status: 400,
+      body: JSON.stringify({ code: 'woocommerce_rest_invalid_price', message: 'قیمت این کالا قفل است.', data: { status: 400 } }),
+    });
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
+      { text: 'بهروزرسانی تمام شد: 2 موفق، 1 ناموفق.', kind: 'woo-status err' });
+    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'ناموفق',
+      'فروشگاه این کالا را نپذیرفت: قیمت این کالا قفل است. (woocommerce_rest_invalid_price)']]);
+    assert.deepEqual(await prices(), ['150', '200', '350']);
+    await s.close();
+  });
+
+  it('skips and reports an item the store changed after the match', async () => {
+    const s = await matched();
+    await store.control('PUT', 'catalog', [CATALOG[0], { ...CATALOG[1], regular_price: '222' }, CATALOG[2]]);
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'), {
+      text: 'بهروزرسانی تمام شد: 2 موفق، 1 ناموفق. 1 کالا پس از تطبیق در سایت تغییر کرده بود و نوشته نشد.',
+      kind: 'woo-status err',
+    });
+    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'تغییر در سایت',
+      'پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: قیمت عادی در فروشگاه «222»، در بازبینی «200»']]);
+    assert.deepEqual(await prices(), ['150', '222', '350']);
+    await s.close();
+  });
+
+  it('can be taken back after a confirmation naming the count', async () => {
+    const s = await matched();
+    await press(s.page, 'اعمال تغییرات انتخابشده');
+    assert.deepEqual(await prices(), ['150', '250', '350']);
+    const undo = s.page.locator('#wooUndo');
+    assert.equal(await undo.isEnabled(), true);
+    assert.deepEqual(await press(s.page, 'بازگرداندن آخرین به‌روزرسانی'),
+      { text: 'بازگرداندن تمام شد: 3 موفق، 0 ناموفق.', kind: 'woo-status ok' });
+    assert.equal(s.dialogs.at(-1).message,
+      'قیمت و موجودی 3 کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.');
+    assert.deepEqual(await prices(), ['100', '200', '300']);
+    assert.equal(await undo.isEnabled(), false);
+    await s.close();
+  });
+});
