@@ -1,10 +1,12 @@
 // The store sync at a real store's scale, beside the one-at-a-time path in the
 // same run. Prints one line for the review and one for memory.
 //
-// Review: a scan ("/woo/all") and then a match ("/woo/match") of a 2,000-product
-// store (10 % variable, 4 variations each, a 4 KB description on each product,
-// as real stores carry) whose every reply comes 100 ms late: wall time, store
-// requests and the size of the replies to the page.
+// Review: a scan ("/woo/all"), a match ("/woo/match") and an update of 1,000
+// changed prices ("/woo/update") on a 2,000-product store (10 % variable, 4
+// variations each, a 4 KB description on each product, as real stores carry)
+// whose every reply comes 100 ms late: wall time, store requests and the size
+// of the replies to the page. The one-at-a-time path reads one page at a time,
+// whole objects, scans again for the match and writes one item a request.
 // Memory: the server's peak memory during a scan of the 20,000-item store of
 // forked_stand.h beside the size of its reply, with `_fields` honoured by the
 // store and ignored.
@@ -17,6 +19,7 @@
 #include "catalog.h"
 #include "forked_stand.h"
 #include "match.h"
+#include "push.h"
 #include "settings.h"
 
 namespace {
@@ -46,6 +49,34 @@ std::string posted(std::int64_t scanAt) {
   return nlohmann::json{{"products", products}, {"scan_at", scanAt}}.dump();
 }
 
+// The body a route set through its content provider, as the server would send it.
+std::string bodyOf(httplib::Response& res) {
+  std::string out;
+  httplib::DataSink sink;
+  sink.write = [&](const char* data, size_t n) {
+    out.append(data, n);
+    return true;
+  };
+  while (out.size() < res.content_length_ &&
+         res.content_provider_(out.size(), res.content_length_ - out.size(), sink)) {
+  }
+  return out;
+}
+
+// The first 1,000 matched records of a "/woo/match" reply as "/woo/update" items at `price`.
+std::string priced(const std::string& matchReply, int price) {
+  nlohmann::json items = nlohmann::json::array();
+  const auto reply = nlohmann::json::parse(matchReply);
+  for (const auto& r : reply["items"]) {
+    if (r["state"] != "matched") continue;
+    const auto& w = r["woo"];
+    items.push_back({{"woo_id", w["id"]}, {"parent_id", w["parent_id"]}, {"kind", w["kind"]}, {"sku", r["sku"]},
+                     {"name", r["name"]}, {"regular_price", price}, {"sale_price", 0}, {"stock_status", "instock"}});
+    if (items.size() == 1'000) break;
+  }
+  return nlohmann::json{{"items", items}}.dump();
+}
+
 // The store requests logged since the last call, read through the stand-in's control routes.
 size_t requests(const std::string& url) {
   httplib::Client control(url);
@@ -72,14 +103,22 @@ run timed(const std::string& url, const std::function<void(httplib::Response&)>&
   return r;
 }
 
-// Scan then match with `c`, the match on that scan when `onScan`; the two runs added up.
-run review(const std::string& url, const client& c, bool onScan) {
-  httplib::Request none, body;
+// Scan then match with `c`, the match on that scan when `onScan`, then
+// 1,000 of the matched items written at `price`; the three runs added up.
+run review(const std::string& url, const client& c, bool onScan, int price) {
+  httplib::Request none, body, changes;
   run scan = timed(url, [&](httplib::Response& res) { woo::all(c, none, res); });
   auto kept = c.last->of(load().c);
   body.body = posted(onScan && kept ? millis(kept->at) : 0);
-  run match = timed(url, [&](httplib::Response& res) { woo::match(c, body, res); });
-  return {scan.seconds + match.seconds, scan.requests + match.requests, scan.bytes + match.bytes};
+  std::string matched;
+  run match = timed(url, [&](httplib::Response& res) {
+    woo::match(c, body, res);
+    matched = bodyOf(res);
+  });
+  changes.body = priced(matched, price);
+  run update = timed(url, [&](httplib::Response& res) { woo::update(c, changes, res); });
+  return {scan.seconds + match.seconds + update.seconds, scan.requests + match.requests + update.requests,
+          scan.bytes + match.bytes + update.bytes};
 }
 
 // A line of /proc/self/status in MiB, such as "VmRSS" (now) or "VmHWM" (the peak).
@@ -117,10 +156,11 @@ int main() {
     forked_stand store(seedReview);
     bench_settings settings(store.url());
     client c;
-    run now = review(store.url(), c, true);
-    run before = review(store.url(), old, false);
-    std::printf("sync: scan+match of 2000 products (200 variable, 800 variations), replies 100 ms late: "
-                "%.1f s, %zu requests, %.1f MB to the page; one at a time: %.1f s, %zu requests, %.1f MB\n",
+    run now = review(store.url(), c, true, 130'000);
+    httplib::Client(store.url()).Post("/__stand/no-batch");
+    run before = review(store.url(), old, false, 140'000);
+    std::printf("sync: scan+match+update of 1000 prices, 2000 products (200 variable, 800 variations), replies 100 ms "
+                "late: %.1f s, %zu requests, %.1f MB to the page; one at a time: %.1f s, %zu requests, %.1f MB\n",
                 now.seconds, now.requests, now.bytes / 1e6, before.seconds, before.requests, before.bytes / 1e6);
   }
   forked_stand big(seedCatalog);

@@ -112,14 +112,15 @@ describe('a push', () => {
     const s = await matched();
     await press(s.page, 'اعمال تغییرات انتخابشده');
     assert.deepEqual(await prices(), ['150', '250', '350']);
-    const undo = s.page.locator('#wooUndo');
-    assert.equal(await undo.isEnabled(), true);
+    // The button follows the server's answer, which may come just after the status line.
+    const undoable = (want) => s.page.waitForFunction((enabled) => !document.getElementById('wooUndo').disabled === enabled, want);
+    await undoable(true);
     assert.deepEqual(await press(s.page, 'بازگرداندن آخرین به‌روزرسانی'),
       { text: 'بازگرداندن تمام شد: 3 موفق، 0 ناموفق.', kind: 'woo-status ok' });
     assert.equal(s.dialogs.at(-1).message,
       'قیمت و موجودی 3 کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.');
     assert.deepEqual(await prices(), ['100', '200', '300']);
-    assert.equal(await undo.isEnabled(), false);
+    await undoable(false);
     await s.close();
   });
 });
