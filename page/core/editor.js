@@ -3,7 +3,8 @@
 import { state, nextId, findProduct, restoreRecord } from './state.js';
 import { AVAILABLE, UNAVAILABLE } from './status.js';
 import { $, on } from './dom.js';
-import { saveOne, deleteOne } from './store.js';
+import { saveOne, deleteOne, readPictures } from './store.js';
+import { pictureLater } from './picture-later.js';
 import { setStamp } from './stamp.js';
 import { apply, fillCats } from './list.js';
 import { closeOnVeil, hideDialog } from './dialog.js';
@@ -37,6 +38,21 @@ function showDialog() {
 function setPreview(data) {
   if (data) $('ePreview').src = data;
   else $('ePreview').removeAttribute('src');
+}
+
+/** Shows the record's picture, once read from the store if it was still to be read, unless a
+ * later opening or a picture chosen meanwhile has taken the preview. A picture that cannot be
+ * read stays unshown; a save still keeps the stored one. */
+function showStoredPicture(record) {
+  if (!pictureLater(record)) {
+    setPreview(record.imageData);
+    return;
+  }
+  setPreview('');
+  const turn = pictureTurn;
+  readPictures([record]).then(() => {
+    if (turn === pictureTurn) setPreview(record.imageData);
+  }, () => {});
 }
 
 /** Forgets any picture choice of an earlier opening and empties the chooser. */
@@ -94,8 +110,8 @@ function edit(id) {
     openedAmounts[key] = record[key];
     $(fieldId).value = fieldText(record[key], multiplier);
   }
-  setPreview(record.imageData);
   resetPictureChoice();
+  showStoredPicture(record);
   showDialog();
 }
 

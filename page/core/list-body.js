@@ -8,6 +8,8 @@
 // that was not saved, and the focus leaves the body (a description box that the user made taller
 // keeps its height).
 import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
+import { pictureLater } from './picture-later.js';
+import { readPictures } from './store.js';
 
 /** @type {WeakMap<object, {fields: unknown[], unit: number, row: Element}>} each record's row */
 const productRows = new WeakMap();
@@ -52,22 +54,39 @@ function renumber(row, number) {
   if (cell.textContent !== text) cell.textContent = text;
 }
 
-/** Pictures waiting for their row to come into view, with the data URL they are to show. */
+/** Pictures waiting for their row to come into view, with their records. */
 const waitingPictures = new WeakMap();
 let pictureWatch = null;
+
+/**
+ * Gives the pictures that came into view their sources, reading from the store in one go those
+ * that the list was drawn without. A picture that cannot be read stays blank.
+ * @param {Element[]} imgs
+ */
+function showPictures(imgs) {
+  const products = imgs.map((img) => waitingPictures.get(img));
+  const show = () => imgs.forEach((img, k) => {
+    const product = products[k];
+    if (pictureLater(product) || !product.imageData) return;
+    img.src = product.imageData;
+    // The row now shows the record as it is: a later drawing keeps it.
+    const kept = productRows.get(product);
+    if (kept?.row === img.closest('tr')) kept.fields = rowFields(product);
+  });
+  if (products.some(pictureLater)) readPictures(products).then(show, () => {});
+  else show();
+}
 
 /** Gives the row's picture its source when the row first comes near the view of the list's box. */
 function showPictureInView(row, product, box) {
   const img = row.querySelector('img.thumb');
   if (!img) return;
   pictureWatch ??= new IntersectionObserver((seen) => {
-    for (const { target, isIntersecting } of seen) {
-      if (!isIntersecting) continue;
-      target.src = waitingPictures.get(target);
-      pictureWatch.unobserve(target);
-    }
+    const inView = seen.filter((entry) => entry.isIntersecting).map((entry) => entry.target);
+    for (const target of inView) pictureWatch.unobserve(target);
+    if (inView.length) showPictures(inView);
   }, { root: box, rootMargin: '300px 0px' });
-  waitingPictures.set(img, product.imageData);
+  waitingPictures.set(img, product);
   pictureWatch.observe(img);
 }
 

@@ -1,6 +1,6 @@
 // The start-up load: runs last in the start-up, once every control is wired.
 import { state, byId } from './state.js';
-import { readAll, saveAll } from './store.js';
+import { readForList, saveAll } from './store.js';
 import { setStamp } from './stamp.js';
 import { categoriesInUse, saveCategories, savedCategories } from './categories.js';
 import { apply, fillCats } from './list.js';
@@ -8,13 +8,14 @@ import { apply, fillCats } from './list.js';
 /**
  * Reads the product store into `state.products` in ascending numeric id order, drops the filler
  * records of older data (rewriting the store only when there were any), adds every category in use
- * to the saved category list, sets the last-change stamp and draws the list. A failure is shown as
- * an alert and skips the remaining steps, so the counters keep their first values.
+ * to the saved category list, sets the last-change stamp and draws the list. The records come
+ * without their pictures: a row's picture is read when the row comes into view. A failure is
+ * shown as an alert and skips the remaining steps, so the counters keep their first values.
  * @returns {Promise<void>}
  */
 export async function load() {
   try {
-    const records = (await readAll()).sort(byId);
+    const records = (await readForList()).sort(byId);
     const kept = records.filter((p) => p._placeholder !== true);
     if (kept.length < records.length) await saveAll(kept);
     state.products = kept;

@@ -86,7 +86,7 @@ export function headingRow(heading, total) {
 
 // The picture's data stays out of the markup: parsing and decoding every picture of a long list
 // before the first drawing is what kept it blank. The list gives the picture its source once the
-// row comes into view.
+// row comes into view, reading it from the store then if the list was drawn without it.
 function picture(p) {
   const inner = p.imageData
     ? `<img class="thumb" alt="${esc(p.name)}">`

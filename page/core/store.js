@@ -1,9 +1,17 @@
 // The product store: IndexedDB database "sarvel_price_manager_v150", object store "products"
-// keyed by `id` (no key generator, no indexes). Every operation opens its own connection and
-// works in one transaction of its own, so writes land in the order the page issued them.
+// keyed by `id` (no key generator, no indexes), holding the records of the list. Reading a
+// thousand pictures out of it took longer than everything else the start-up does, and the first
+// drawing needs none of them, so a second object store, "outlines", holds every record without
+// its picture, a hundred records to an entry, and every write keeps both in step in one
+// transaction. Every operation opens its own connection and works in one transaction of its own,
+// so writes land in the order the page issued them.
+import { PICTURE_LATER, pictureLater } from './picture-later.js';
 
 const DB_NAME = 'sarvel_price_manager_v150';
+const VERSION = 2;
 const STORE = 'products';
+const OUTLINES = 'outlines';
+const PER_OUTLINE = 100;
 
 /** This page's writes: how many were issued so far and how many are still running. */
 export const writes = { issued: 0, running: 0 };
@@ -32,17 +40,45 @@ async function counted(work) {
   }
 }
 
+/** The key of the outline entry that holds the record with this id. */
+const outlineKey = (id) => (typeof id === 'number' ? Math.floor(id / PER_OUTLINE) : id);
+
+/** The record as its outline keeps it: a picture becomes the mark that it is to be read later. */
+const outlineOf = (record) => (typeof record.imageData === 'string' && record.imageData !== ''
+  ? { ...record, imageData: PICTURE_LATER } : record);
+
 /**
- * Opens the product database at version 1, creating the store when it is missing.
+ * The outline entries for a whole list, a later record with an id replacing an earlier one as
+ * the store's own `put` does.
+ * @param {import('./state.js').Product[]} records
+ */
+function outlineEntries(records) {
+  const entries = new Map();
+  for (const record of records) {
+    const key = outlineKey(record.id);
+    if (!entries.has(key)) entries.set(key, new Map());
+    entries.get(key).set(record.id, outlineOf(record));
+  }
+  return entries;
+}
+
+/**
+ * Opens the product database, creating what is missing: the products store, and the outlines,
+ * which are drawn from the products when a database of the first version is opened.
  * @returns {Promise<IDBDatabase>} rejects with the open request's error
  */
 export function openDB() {
   return new Promise((resolve, reject) => {
-    const open = indexedDB.open(DB_NAME, 1);
+    const open = indexedDB.open(DB_NAME, VERSION);
     open.onupgradeneeded = () => {
-      if (!open.result.objectStoreNames.contains(STORE)) {
-        open.result.createObjectStore(STORE, { keyPath: 'id' });
-      }
+      const db = open.result;
+      const products = db.objectStoreNames.contains(STORE)
+        ? open.transaction.objectStore(STORE) : db.createObjectStore(STORE, { keyPath: 'id' });
+      if (db.objectStoreNames.contains(OUTLINES)) return;
+      const outlines = db.createObjectStore(OUTLINES, { keyPath: 'at' });
+      products.getAll().onsuccess = (event) => {
+        for (const [at, records] of outlineEntries(event.target.result)) outlines.put({ at, records: [...records.values()] });
+      };
     };
     open.onsuccess = () => resolve(open.result);
     open.onerror = () => reject(open.error);
@@ -50,12 +86,14 @@ export function openDB() {
 }
 
 /**
- * Runs `work` on the store inside one transaction and settles when the transaction does.
- * A request that throws at once (a record without a valid id, a value that cannot be
- * cloned) aborts the whole transaction, so a half-done `saveAll` never reaches the disk.
- * The connection is released as soon as the transaction is queued; the transaction still runs.
+ * Runs `work` on both stores inside one transaction and settles when the transaction does.
+ * A request that throws (a record without a valid id, a value that cannot be cloned), at once
+ * or in a step that `work` runs later through `step`, aborts the whole transaction, so a
+ * half-done write never reaches the disk. The connection is released as soon as the
+ * transaction is queued; the transaction still runs.
  * @param {IDBTransactionMode} mode
- * @param {(store: IDBObjectStore) => IDBRequest|void} work returns the request whose result to resolve with
+ * @param {(products: IDBObjectStore, outlines: IDBObjectStore, step: (fn: Function) => Function) => IDBRequest|void} work
+ *   returns the request whose result to resolve with
  * @returns {Promise<*>}
  */
 async function inTransaction(mode, work) {
@@ -63,9 +101,18 @@ async function inTransaction(mode, work) {
   return new Promise((resolve, reject) => {
     let tx;
     let request;
+    let thrown;
+    const step = (fn) => (...args) => {
+      try {
+        fn(...args);
+      } catch (error) {
+        thrown ??= error;
+        tx.abort();
+      }
+    };
     try {
-      tx = db.transaction(STORE, mode);
-      request = work(tx.objectStore(STORE));
+      tx = db.transaction([STORE, OUTLINES], mode);
+      request = work(tx.objectStore(STORE), tx.objectStore(OUTLINES), step);
     } catch (error) {
       tx?.abort();
       reject(error);
@@ -75,7 +122,7 @@ async function inTransaction(mode, work) {
     }
     tx.oncomplete = () => resolve(request?.result);
     tx.onerror = (event) => reject(event.target.error);
-    tx.onabort = () => reject(tx.error);
+    tx.onabort = () => reject(thrown ?? tx.error);
   });
 }
 
@@ -84,7 +131,89 @@ async function inTransaction(mode, work) {
  * @returns {Promise<import('./state.js').Product[]>}
  */
 export function readAll() {
-  return inTransaction('readonly', (store) => store.getAll());
+  return inTransaction('readonly', (products) => products.getAll());
+}
+
+/**
+ * Every record as quickly as the list needs them: without pictures, a record that has one holding
+ * `PICTURE_LATER` instead (see `readPictures`). Should the outlines not count as many records as
+ * the store holds, the whole records are read.
+ * @returns {Promise<import('./state.js').Product[]>} in no particular order
+ */
+export async function readForList() {
+  let outlined;
+  let whole;
+  await inTransaction('readonly', (products, outlines, step) => {
+    products.count().onsuccess = step((counting) => {
+      outlines.getAll().onsuccess = step((event) => {
+        outlined = event.target.result.flatMap((entry) => entry.records);
+        if (outlined.length !== counting.target.result) products.getAll().onsuccess = (all) => { whole = all.target.result; };
+      });
+    });
+  });
+  return whole ?? outlined;
+}
+
+/**
+ * Puts the stored picture into every record of the list that holds `PICTURE_LATER`, in place
+ * (an empty one when the store no longer holds the record), within the transaction, then runs
+ * `then`.
+ * @param {IDBObjectStore} products
+ * @param {import('./state.js').Product[]} records
+ * @param {(fn: Function) => Function} step
+ * @param {() => void} then
+ */
+function withPictures(products, records, step, then) {
+  const waiting = records.filter(pictureLater);
+  let left = waiting.length;
+  if (left === 0) {
+    then();
+    return;
+  }
+  for (const record of waiting) {
+    products.get(record.id).onsuccess = step((event) => {
+      if (pictureLater(record)) record.imageData = event.target.result?.imageData ?? '';
+      left -= 1;
+      if (left === 0) then();
+    });
+  }
+}
+
+/**
+ * Reads the pictures still to be read of these records from the store, into the records.
+ * @param {import('./state.js').Product[]} records
+ * @returns {Promise<void>}
+ */
+export function readPictures(records) {
+  if (!records.some(pictureLater)) return Promise.resolve();
+  return inTransaction('readonly', (products, outlines, step) => {
+    withPictures(products, records, step, () => {});
+  });
+}
+
+/**
+ * Changes the outline entries of these records: each record's outline replaces the one with its
+ * id, and the ids of `removed` lose theirs.
+ * @param {IDBObjectStore} outlines
+ * @param {import('./state.js').Product[]} records
+ * @param {Array<*>} removed
+ * @param {(fn: Function) => Function} step
+ */
+function updateOutlines(outlines, records, removed, step) {
+  const entries = outlineEntries(records);
+  for (const id of removed) {
+    const key = outlineKey(id);
+    if (!entries.has(key)) entries.set(key, new Map());
+  }
+  const gone = new Set(removed);
+  for (const [at, changed] of entries) {
+    outlines.get(at).onsuccess = step((event) => {
+      const kept = (event.target.result?.records ?? []).filter((r) => !changed.has(r.id) && !gone.has(r.id));
+      const next = [...kept, ...changed.values()];
+      if (next.length) outlines.put({ at, records: next });
+      else outlines.delete(at);
+    });
+  }
 }
 
 /**
@@ -93,20 +222,13 @@ export function readAll() {
  * @returns {Promise<void>} rejects with the transaction's error; the old contents then stay
  */
 export function saveAll(records) {
-  return counted(() => inTransaction('readwrite', (store) => {
-    store.clear();
-    for (const record of records) store.put(record);
-  }));
-}
-
-/**
- * Adds the record, or replaces the stored record with the same id.
- * @param {import('./state.js').Product} record
- * @returns {Promise<void>}
- */
-export function saveOne(record) {
-  return counted(() => inTransaction('readwrite', (store) => {
-    store.put(record);
+  return counted(() => inTransaction('readwrite', (products, outlines, step) => {
+    withPictures(products, records, step, () => {
+      products.clear();
+      outlines.clear();
+      for (const record of records) products.put(record);
+      for (const [at, outlined] of outlineEntries(records)) outlines.put({ at, records: [...outlined.values()] });
+    });
   }));
 }
 
@@ -116,9 +238,21 @@ export function saveOne(record) {
  * @returns {Promise<void>} rejects with the transaction's error; the store then stays as it was
  */
 export function saveSome(records) {
-  return counted(() => inTransaction('readwrite', (store) => {
-    for (const record of records) store.put(record);
+  return counted(() => inTransaction('readwrite', (products, outlines, step) => {
+    withPictures(products, records, step, () => {
+      for (const record of records) products.put(record);
+      updateOutlines(outlines, records, [], step);
+    });
   }));
+}
+
+/**
+ * Adds the record, or replaces the stored record with the same id.
+ * @param {import('./state.js').Product} record
+ * @returns {Promise<void>}
+ */
+export function saveOne(record) {
+  return saveSome([record]);
 }
 
 /**
@@ -127,7 +261,8 @@ export function saveSome(records) {
  * @returns {Promise<void>}
  */
 export function deleteOne(id) {
-  return counted(() => inTransaction('readwrite', (store) => {
-    store.delete(id);
+  return counted(() => inTransaction('readwrite', (products, outlines, step) => {
+    products.delete(id);
+    updateOutlines(outlines, [], [id], step);
   }));
 }

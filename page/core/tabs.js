@@ -4,7 +4,7 @@
 // so a whole-store write in one tab never silently undoes what another saved. Search, filters,
 // sort and open dialogs stay as they are; a description still waiting to be saved is kept.
 import { state, byId } from './state.js';
-import { readAll, afterEachWrite, writes } from './store.js';
+import { readForList, afterEachWrite, writes } from './store.js';
 import { apply, fillCats } from './list.js';
 import { refreshCategoryListIfOpen } from './category-dialog.js';
 import { keepPendingDescriptions } from './inline.js';
@@ -27,7 +27,7 @@ async function reread() {
   const turn = writes.issued;
   let records;
   try {
-    records = await readAll();
+    records = await readForList();
   } catch {
     // The store cannot be read now: this tab keeps what it shows until the next change.
     reading = false;

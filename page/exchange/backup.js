@@ -2,7 +2,7 @@
 // "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
 // The file rules live in backup-file.js; this module reads and writes the page's state.
 import { state } from '../core/state.js';
-import { saveAll } from '../core/store.js';
+import { readPictures, saveAll } from '../core/store.js';
 import { categories, saveCategories } from '../core/categories.js';
 import { fillCats, apply } from '../core/list.js';
 import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../core/settings.js';
@@ -16,6 +16,7 @@ import {
   restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
 } from './backup-file.js';
 
+const BACKUP_FAILED = 'خطا در تهیه پشتیبان: ';
 const RESTORE_FAILED = 'خطا در بازیابی: ';
 const RESET_FAILED = 'خطا در پاک کردن اطلاعات: ';
 const SETTINGS_REFUSED = 'مرورگر ذخیره تنظیمات فروشگاه را نپذیرفت.';
@@ -31,8 +32,14 @@ export function currentDataSet() {
   return { settings: appSettings, categories: categories(), products: state.products, adText: adText() };
 }
 
-/** Downloads the backup file of this moment. */
-export function exportBackup() {
+/** Downloads the backup file of this moment. @returns {Promise<void>} */
+export async function exportBackup() {
+  try {
+    await readPictures(state.products);
+  } catch (error) {
+    alert(BACKUP_FAILED + messageOf(error));
+    return;
+  }
   const now = new Date();
   const text = backupText(backupRecord(currentDataSet(), now));
   offerDownload(new Blob([text], { type: 'application/json;charset=utf-8' }), backupFileName(now));

@@ -3,6 +3,8 @@
 // template). None of them changes any data.
 import JSZip from 'jszip';
 import { appSettings } from '../core/settings.js';
+import { state } from '../core/state.js';
+import { readPictures } from '../core/store.js';
 import { messageOf } from '../core/errors.js';
 import { pageCatalogParts } from '../output/catalog-download.js';
 import { makeZip } from './zip.js';
@@ -38,6 +40,7 @@ export function exportSourceBackup() {
  */
 export async function exportAllPackage() {
   try {
+    await readPictures(state.products);
     const zip = new JSZip();
     zip.file(`catalog-${appSettings.listNumber}.html`, pageCatalogParts().join(''));
     zip.file('backup.json', backupText(backupRecord(currentDataSet())));

@@ -2,6 +2,8 @@
 // choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
 import { $ } from '../core/dom.js';
 import { state } from '../core/state.js';
+import { readPictures } from '../core/store.js';
+import { messageOf } from '../core/errors.js';
 import { downloadBlob } from '../core/download.js';
 import { appSettings } from '../core/settings.js';
 import { adText } from '../core/ad-text.js';
@@ -17,7 +19,13 @@ export function pageCatalogParts({ interactive = true } = {}) {
   return catalogParts(products, appSettings, { interactive, adText: adText() });
 }
 
-/** Saves the interactive catalog as "catalog-<list number>.html". */
-export function exportInteractiveHtml() {
+/** Saves the interactive catalog as "catalog-<list number>.html". @returns {Promise<void>} */
+export async function exportInteractiveHtml() {
+  try {
+    await readPictures(state.filtered);
+  } catch (error) {
+    alert('خطا در ساخت کاتالوگ: ' + messageOf(error));
+    return;
+  }
   downloadBlob(pageCatalogParts(), `catalog-${appSettings.listNumber}.html`, 'text/html;charset=utf-8');
 }

@@ -19,7 +19,7 @@ const countPuts = (page) => page.evaluate(() => {
   window.puts = 0;
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function count(...args) {
-    window.puts += 1;
+    if (this.name === 'products') window.puts += 1;
     return put.apply(this, args);
   };
 });

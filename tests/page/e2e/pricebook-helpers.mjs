@@ -52,21 +52,24 @@ export function listText(page) {
 }
 
 /**
- * Makes every later open of the product database at version 1 fail, as a refusing store does:
- * the database is upgraded under the page.
+ * Makes every later open of the product database at the page's version fail, as a refusing
+ * store does: the database is upgraded under the page.
  * @param {import('playwright-core').Page} page
  */
 export function refuseStoreWrites(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
-    const open = indexedDB.open('sarvel_price_manager_v150', 2);
-    open.onsuccess = () => { open.result.close(); resolve(); };
-    open.onerror = () => reject(open.error);
-  }));
+  return page.evaluate(async () => {
+    const { version } = (await indexedDB.databases()).find((db) => db.name === 'sarvel_price_manager_v150');
+    await new Promise((resolve, reject) => {
+      const open = indexedDB.open('sarvel_price_manager_v150', version + 1);
+      open.onsuccess = () => { open.result.close(); resolve(); };
+      open.onerror = () => reject(open.error);
+    });
+  });
 }
 
 /**
- * The product store's records, read without the page's own (version 1) operations, so also
- * after the database was upgraded under the page.
+ * The product store's records, read without the page's own operations, so also after the
+ * database was upgraded under the page.
  * @param {import('playwright-core').Page} page
  * @returns {Promise<object[]>}
  */

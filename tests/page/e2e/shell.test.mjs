@@ -137,7 +137,7 @@ describe('start-up', () => {
 });
 
 describe('the product store, through the page\'s own functions', () => {
-  it('opens version 1 with one "products" store keyed by id, without generator or indexes', async () => {
+  it('opens version 2 with a "products" store keyed by id, without generator or indexes', async () => {
     const s = await open();
     const shape = await s.page.evaluate(async () => {
       const db = await openDB();
@@ -150,7 +150,7 @@ describe('the product store, through the page\'s own functions', () => {
       return shape;
     });
     assert.deepEqual(shape, {
-      name: 'sarvel_price_manager_v150', version: 1, stores: ['products'],
+      name: 'sarvel_price_manager_v150', version: 2, stores: ['outlines', 'products'],
       keyPath: 'id', autoIncrement: false, indexes: 0,
     });
     await s.close();

@@ -3,6 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, nextDialogs, openPage, startApp } from './harness.mjs';
+import { refuseStoreWrites } from './pricebook-helpers.mjs';
 import {
   libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED, HANDMADE, HANDMADE_PRODUCTS, BROKEN,
   zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE, SHARED_NAME_ROWS, sharedNameWorkbook,
@@ -146,13 +147,7 @@ describe('workbooks that the import refuses', () => {
   it('says so when the store refuses the write, and keeps the products that the store holds', async () => {
     const s = await pageWith([marked]);
     const bytes = await zipParts(HANDMADE['inline strings, one of them in runs']());
-    // A database at a later version makes every open at version 1 fail, so the write is refused.
-    const toVersion = (version) => s.page.evaluate((v) => new Promise((resolve, reject) => {
-      const open = indexedDB.open('sarvel_price_manager_v150', v);
-      open.onsuccess = () => { open.result.close(); resolve(); };
-      open.onerror = () => reject(open.error);
-    }), version);
-    await toVersion(2);
+    await refuseStoreWrites(s.page);
     const [refused, ...more] = await importFile(s, bytes, 1);
     const said = `${FAILED}مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. `;
     assert.ok(refused.startsWith(said) && refused.length > said.length, refused);
