@@ -1,47 +1,33 @@
 // The sync panel's connection form, connection test and full catalog read, in Chromium against
 // the real executable and the stand-in store (seeded with the sample catalog of the README).
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile, rm } from 'node:fs/promises';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
-import { startStand } from './stand.mjs';
 import { connect, openPanel, press, rows, seed, status, summary } from './sync-panel.mjs';
+import { syncForTests } from './sync-setup.mjs';
 
 const SAMPLE = fileURLToPath(new URL('../../support/sample.json', import.meta.url));
 
-let app;
-let store;
-let browser;
-before(async () => {
-  // Five pauses of 0 s: a failing store read gives up at once instead of after a minute.
-  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
-  store = await startStand({ data: SAMPLE });
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await store?.stop();
-  await app?.stop();
-});
+const running = syncForTests({ data: SAMPLE });
 
 // Each test sets up the connection it needs, so that any of them runs alone or in any order.
-const settingsFolder = () => join(app.dataDir, 'SarvelPriceManager');
+const settingsFolder = () => join(running.app.dataDir, 'SarvelPriceManager');
 const forgetConnection = () => rm(settingsFolder(), { recursive: true, force: true });
 
 /** A page with the panel open on a saved connection to the stand-in. */
 async function connectedPanel() {
-  const s = await openPage(browser, app.url);
+  const s = await running.open();
   await openPanel(s.page);
-  assert.equal((await connect(s.page, store)).kind, 'woo-status ok');
+  assert.equal((await connect(s.page, running.store)).kind, 'woo-status ok');
   return s;
 }
 
 describe('the connection', () => {
   it('asks for the connection before one is saved', async () => {
     await forgetConnection();
-    const s = await openPage(browser, app.url);
+    const s = await running.open();
     await openPanel(s.page);
     assert.deepEqual(await status(s.page), { text: 'اطلاعات اتصال را وارد کنید.', kind: 'woo-status info' });
     assert.deepEqual(await s.page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), ['', '', '']);
@@ -49,13 +35,13 @@ describe('the connection', () => {
   });
 
   it('saves it, never shows the secret again, and keeps it when the secret field is left empty', async () => {
-    const s = await openPage(browser, app.url);
+    const s = await running.open();
     const { page } = s;
     await openPanel(page);
-    assert.deepEqual(await connect(page, { ...store, url: `  ${store.url}/ ` }), { text: 'تنظیمات اتصال ذخیره شد.', kind: 'woo-status ok' });
+    assert.deepEqual(await connect(page, { ...running.store, url: `  ${running.store.url}/ ` }), { text: 'تنظیمات اتصال ذخیره شد.', kind: 'woo-status ok' });
     assert.equal(await page.inputValue('#wooSecret'), '');
     const file = await readFile(join(settingsFolder(), 'woocommerce-readonly.json'), 'utf8');
-    assert.ok(!file.includes(store.secret), 'the secret is not stored in the clear');
+    assert.ok(!file.includes(running.store.secret), 'the secret is not stored in the clear');
 
     await page.reload();
     await openPanel(page);
@@ -63,7 +49,7 @@ describe('the connection', () => {
       text: 'تنظیمات اتصال ذخیره شده است. برای ایجاد Draft و تغییر قیمت/موجودی، API Key باید Read/Write باشد.',
       kind: 'woo-status info',
     });
-    assert.deepEqual(await page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), [store.url, store.key, '']);
+    assert.deepEqual(await page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), [running.store.url, running.store.key, '']);
 
     assert.equal((await press(page, 'ذخیره اتصال')).text, 'تنظیمات اتصال ذخیره شد.');
     assert.deepEqual(await press(page, 'تست اتصال'), { text: 'اتصال موفق است.', kind: 'woo-status ok' });
@@ -73,17 +59,17 @@ describe('the connection', () => {
   it('shows the server\'s message when the store keeps failing', async () => {
     const s = await connectedPanel();
     const body = '{"code":"down","message":"Store is down"}';
-    await store.control('POST', 'faults', { path: 'products', status: 503, body });
-    await store.control('DELETE', 'log');
+    await running.store.control('POST', 'faults', { path: 'products', status: 503, body });
+    await running.store.control('DELETE', 'log');
     try {
       assert.deepEqual(await press(s.page, 'تست اتصال'), {
         text: `اتصال ناموفق: تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: HTTP 503 | ${body}`,
         kind: 'woo-status err',
       });
-      const log = await store.control('GET', 'log');
+      const log = await running.store.control('GET', 'log');
       assert.equal(log.length, 6, 'six attempts');
     } finally {
-      await store.control('DELETE', 'faults');
+      await running.store.control('DELETE', 'faults');
     }
     await s.close();
   });
@@ -118,7 +104,7 @@ describe('the full catalog read', () => {
     assert.equal(await page.isVisible('#wooResults'), false, 'the table waits for a filter');
 
     await page.getByRole('button', { name: 'فقط در سایت', exact: true }).click();
-    const items = await store.control('GET', 'items');
+    const items = await running.store.control('GET', 'items');
     const parent = (name) => items.find((i) => i.name === name).id;
     const shirt = parent('تی‌شرت نخی');
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => r.slice(2)), [
@@ -144,7 +130,7 @@ describe('the full catalog read', () => {
 
 describe('the guide', () => {
   it('opens over the panel with its fourteen sections and closes by its button or its backdrop', async () => {
-    const s = await openPage(browser, app.url);
+    const s = await running.open();
     const { page } = s;
     await openPanel(page);
     await page.getByRole('button', { name: '📘 راهنما', exact: true }).click();

@@ -2,11 +2,10 @@
 // scan held on the stand-in's latch, a failing match that leaves the tables, and the match that
 // stands on the last read of the store. Chromium against the real executable and the stand-in;
 // the page's timers run on Playwright's clock.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
-import { startStand } from './stand.mjs';
 import { connect, openPanel, press, seed, status } from './sync-panel.mjs';
+import { syncForTests } from './sync-setup.mjs';
 
 const CATALOG = [
   { name: 'هماهنگ', sku: 'A1', regular_price: '100' },
@@ -18,30 +17,19 @@ const PRODUCTS = [
 ];
 const MATCHED = 'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.';
 
-let app;
-let store;
-let browser;
-before(async () => {
-  [app, store, browser] = await Promise.all([
-    startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } }), startStand(), launchBrowser()]);
-});
-after(async () => {
-  await browser?.close();
-  await Promise.all([store?.stop(), app?.stop()]);
-});
-beforeEach(() => Promise.all([store.control('PUT', 'catalog', CATALOG), store.control('DELETE', 'faults')]));
+const running = syncForTests({ catalog: CATALOG });
 
 /**
  * A page on Playwright's clock, connected, with the price list seeded, the store read and a match
  * drawn on that read.
  */
 async function matched() {
-  const s = await openPage(browser, app.url, { beforeLoad: (page) => page.clock.install() });
+  const s = await running.open({ beforeLoad: (page) => page.clock.install() });
   await seed(s.page, PRODUCTS);
   await openPanel(s.page);
-  assert.equal((await connect(s.page, store)).text, 'تنظیمات اتصال ذخیره شد.');
+  assert.equal((await connect(s.page, running.store)).text, 'تنظیمات اتصال ذخیره شد.');
   assert.equal((await press(s.page, 'خواندن کل محصولات سایت')).kind, 'woo-status ok');
-  await store.control('DELETE', 'log');
+  await running.store.control('DELETE', 'log');
   assert.equal((await press(s.page, 'تطبیق قیمت و موجودی')).text, MATCHED);
   return s;
 }
@@ -49,16 +37,16 @@ async function matched() {
 const tables = (page) => page.$eval('#wooModal', (m) => [
   m.querySelector('#wooResults').innerHTML, m.querySelector('#wooMatchedResults').innerHTML,
   m.querySelector('#wooSummary').innerHTML]);
-const storeReads = async () => (await store.control('GET', 'log')).filter((e) => e.method === 'GET').length;
+const storeReads = async () => (await running.store.control('GET', 'log')).filter((e) => e.method === 'GET').length;
 
 describe('a store operation under way', () => {
   it('shows its progress and stops at "توقف", keeping the earlier tables', async () => {
     const s = await matched();
     const { page } = s;
     const before = await tables(page);
-    await store.control('POST', 'hold', { path: 'products' });
+    await running.store.control('POST', 'hold', { path: 'products' });
     await page.locator('#wooModal').getByRole('button', { name: 'خواندن کل محصولات سایت', exact: true }).click();
-    assert.equal((await store.control('GET', 'held?count=1')).held, 1);
+    assert.equal((await running.store.control('GET', 'held?count=1')).held, 1);
     assert.equal(await page.isVisible('#wooProgress'), true);
     await page.clock.runFor(1000);
     await page.waitForFunction(() => document.getElementById('wooProgressText').textContent.startsWith('صفحه ۰ از ۱'));
@@ -66,7 +54,7 @@ describe('a store operation under way', () => {
     await page.getByRole('button', { name: 'توقف', exact: true }).click();
     await page.clock.runFor(1000);
     await page.waitForFunction(() => document.getElementById('wooProgressText').textContent.includes('در حال توقف'));
-    await store.control('POST', 'release');
+    await running.store.control('POST', 'release');
     await page.waitForFunction(() => !document.getElementById('wooStatus').textContent.startsWith('در حال'));
     assert.deepEqual(await status(page), {
       text: 'خطا در خواندن کل محصولات سایت: خواندن به درخواست شما متوقف شد؛ چیزی در سایت تغییر نکرد.',
@@ -81,7 +69,7 @@ describe('a store operation under way', () => {
     const s = await matched();
     const { page } = s;
     const before = await tables(page);
-    await store.control('POST', 'faults', { path: 'products', status: 500, body: 'down' });
+    await running.store.control('POST', 'faults', { path: 'products', status: 500, body: 'down' });
     const failed = await press(page, 'خواندن دوباره سایت');
     assert.equal(failed.kind, 'woo-status err');
     assert.match(failed.text, /^خطا در تطبیق: محصولات اصلی صفحه 1 پس از 6 تلاش ناموفق بود/);

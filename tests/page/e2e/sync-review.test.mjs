@@ -1,12 +1,11 @@
 // The sync panel's review: the match with its counters and tables, the filters and the
 // selection, and the pushes to the store, in Chromium against the real executable and the
 // stand-in store. Every test starts from the same store catalog and price list.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
-import { startStand } from './stand.mjs';
-import { connect, openPanel, press, rows, seed, summary } from './sync-panel.mjs';
+import { openPanel, press, rows, seed, summary } from './sync-panel.mjs';
+import { syncForTests } from './sync-setup.mjs';
 
 const SCREENSHOT = fileURLToPath(new URL('../../../build/sync-panel.png', import.meta.url));
 
@@ -32,31 +31,11 @@ const PRODUCTS = [
   product(7, '', 'بی‌کد', 1000),
 ];
 
-let app;
-let store;
-let browser;
-before(async () => {
-  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
-  store = await startStand();
-  browser = await launchBrowser();
-  const s = await openPage(browser, app.url);
-  await openPanel(s.page);
-  assert.equal((await connect(s.page, store)).text, 'تنظیمات اتصال ذخیره شد.');
-  await s.close();
-});
-after(async () => {
-  await browser?.close();
-  await store?.stop();
-  await app?.stop();
-});
-beforeEach(async () => {
-  await store.control('PUT', 'catalog', CATALOG);
-  await store.control('DELETE', 'log');
-});
+const running = syncForTests({ catalog: CATALOG, connected: true });
 
 /** A page with the price list seeded, the panel open and a match run. */
 async function matched(products = PRODUCTS, options = {}) {
-  const s = await openPage(browser, app.url, options);
+  const s = await running.open(options);
   await seed(s.page, products);
   await openPanel(s.page);
   assert.equal((await press(s.page, 'تطبیق قیمت و موجودی')).text,
@@ -68,7 +47,7 @@ const filter = (page, label) => page.locator('#wooFilters').getByRole('button', 
 const ticks = (page) => page.$$eval('#wooResults tbody input', (boxes) => boxes.map((b) => `${b.className}:${b.checked}`));
 const tick = (page, row, on) => page.locator('#wooResults tbody tr').nth(row).locator('input').setChecked(on);
 const master = (page, on) => page.locator('#wooResults thead input').setChecked(on);
-const writes = async () => (await store.control('GET', 'log')).filter((e) => e.method !== 'GET');
+const writes = async () => (await running.store.control('GET', 'log')).filter((e) => e.method !== 'GET');
 
 // The pre-ticks of PRODUCTS in the "all" view: A2 (price), a3 (stock), V-1 (price) and N1 (to
 // create); not A1 (equal), A4 (price 0) or the product without SKU.
@@ -99,7 +78,7 @@ describe('the match', () => {
     ]);
     assert.equal(await page.isVisible('#wooManual'), true, 'two products are not in the store');
 
-    const items = await store.control('GET', 'items');
+    const items = await running.store.control('GET', 'items');
     const id = (sku) => String(items.find((i) => i.sku === sku).id);
     assert.deepEqual(await rows(page, '#wooResults'), [
       ['☐', '1', 'A1', 'هماهنگ', id('A1'), '۱۰۰', '100', 'برابر', 'موجود', 'موجود', 'برابر'],
@@ -154,7 +133,7 @@ describe('the pushes', () => {
     });
     assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟' }]);
 
-    const items = await store.control('GET', 'items');
+    const items = await running.store.control('GET', 'items');
     const bySku = (sku) => items.find((i) => i.sku === sku);
     const shirt = items.find((i) => i.name === 'پیراهن').id;
     assert.deepEqual((await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]), [
@@ -234,12 +213,12 @@ describe('variable products whose variations the store would not list', () => {
     // A store that answers every variations page with the same full page: after page 1001 the
     // server gives that listing up and counts the product as unread.
     const variations = Array.from({ length: 25 }, (_, i) => ({ name: `رنگ ${i}`, sku: `V${i}`, regular_price: '100' }));
-    await store.control('PUT', 'catalog', [{ name: 'متغیر', type: 'variable', variations }]);
-    await store.control('POST', 'faults', { path: 'products/\\d+/variations', ignore_page: true, no_total_pages: true });
+    await running.store.control('PUT', 'catalog', [{ name: 'متغیر', type: 'variable', variations }]);
+    await running.store.control('POST', 'faults', { path: 'products/\\d+/variations', ignore_page: true, no_total_pages: true });
     try {
       const note = ' توجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ' +
         'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
-      const s = await openPage(browser, app.url);
+      const s = await running.open();
       const { page } = s;
       await seed(page, [product(1, 'V0', 'رنگ ۰', 1000)]);
       await openPanel(page);
@@ -252,7 +231,7 @@ describe('variable products whose variations the store would not list', () => {
       assert.match(s.dialogs[0].message, /\n\nتوجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ممکن است بعضی از این کالاها/);
       await s.close();
     } finally {
-      await store.control('DELETE', 'faults');
+      await running.store.control('DELETE', 'faults');
     }
   });
 });
@@ -267,7 +246,7 @@ describe('a match over fifty products', () => {
       // Most items agree, every fifth has an old price, the last four are not in the store.
       if (i <= 46) catalog.push({ name: `کالای نمونهٔ شمارهٔ ${i}`, sku: `sku-${i}`, regular_price: String(price / 10 - (i % 5 === 0 ? 500 : 0)) });
     }
-    await store.control('PUT', 'catalog', catalog);
+    await running.store.control('PUT', 'catalog', catalog);
     const s = await matched(products, { viewport: { width: 1366, height: 900 } });
     assert.deepEqual((await summary(s.page)).map((b) => b[1]), ['۴۶', '۵۰', '۴۶', '۴', '۹', '۶']);
     await s.page.screenshot({ path: SCREENSHOT });

@@ -1,11 +1,10 @@
 // The pushes as the store takes them: exactly the ticked rows are written, a refused or partial
 // push shows each item's reason in red and leaves the failed items as they were, and the last
 // push can be taken back. In Chromium against the real executable and the stand-in store.
-import { after, before, beforeEach, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openPage, startApp } from './harness.mjs';
-import { startStand } from './stand.mjs';
-import { connect, openPanel, press, seed } from './sync-panel.mjs';
+import { openPanel, press, seed } from './sync-panel.mjs';
+import { syncForTests } from './sync-setup.mjs';
 
 // Store prices are tomans, page prices rials: every product differs in price. Fixed ids keep a
 // match served from the app's kept scan valid when a test puts the catalog back.
@@ -17,40 +16,18 @@ const CATALOG = [
 const product = (id, sku, name, price) => ({ id, sku, name, price, status: 'موجود', stock: 1 });
 const PRODUCTS = [product(1, 'A1', 'الف', 1500), product(2, 'A2', 'ب', 2500), product(3, 'A3', 'پ', 3500)];
 
-let app;
-let store;
-let browser;
-before(async () => {
-  app = await startApp({ env: { SARVEL_TEST_PAUSES: '0,0,0,0,0' } });
-  store = await startStand();
-  browser = await launchBrowser();
-  const s = await openPage(browser, app.url);
-  await openPanel(s.page);
-  await connect(s.page, store);
-  await s.close();
-});
-after(async () => {
-  await browser?.close();
-  await store?.stop();
-  await app?.stop();
-});
-beforeEach(async () => {
-  await store.control('PUT', 'catalog', CATALOG);
-  await store.control('DELETE', 'faults');
-  await store.control('POST', 'permissions', { permissions: 'read_write' });
-  await store.control('DELETE', 'log');
-});
+const running = syncForTests({ catalog: CATALOG, connected: true });
 
 async function matched() {
-  const s = await openPage(browser, app.url);
+  const s = await running.open();
   await seed(s.page, PRODUCTS);
   await openPanel(s.page);
   await press(s.page, 'تطبیق قیمت و موجودی');
   return s;
 }
 
-const prices = async () => (await store.control('GET', 'items')).map((i) => i.regular_price);
-const idOf = async (sku) => (await store.control('GET', 'items')).find((i) => i.sku === sku).id;
+const prices = async () => (await running.store.control('GET', 'items')).map((i) => i.regular_price);
+const idOf = async (sku) => (await running.store.control('GET', 'items')).find((i) => i.sku === sku).id;
 const failedRows = (page) => page.$$eval('#wooPushResults tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
 
 describe('a push', () => {
@@ -61,7 +38,7 @@ describe('a push', () => {
     await rows.nth(2).locator('input').setChecked(false);
     assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
       { text: 'بهروزرسانی تمام شد: 1 موفق، 0 ناموفق.', kind: 'woo-status ok' });
-    const writes = (await store.control('GET', 'log')).filter((e) => e.method !== 'GET');
+    const writes = (await running.store.control('GET', 'log')).filter((e) => e.method !== 'GET');
     assert.deepEqual(writes.map((e) => [e.path, JSON.parse(e.body).update.map((u) => u.id)]),
       [['/wp-json/wc/v3/products/batch', [await idOf('A2')]]]);
     assert.deepEqual(await prices(), ['100', '250', '300']);
@@ -71,7 +48,7 @@ describe('a push', () => {
 
   it('refused by a read-only key shows red and each item\'s reason, and changes nothing', async () => {
     const s = await matched();
-    await store.control('POST', 'permissions', { permissions: 'read' });
+    await running.store.control('POST', 'permissions', { permissions: 'read' });
     assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
       { text: 'بهروزرسانی تمام شد: 0 موفق، 3 ناموفق.', kind: 'woo-status err' });
     const rows = await failedRows(s.page);
@@ -83,7 +60,7 @@ describe('a push', () => {
 
   it('with one item refused shows red, that item\'s reason as the store gave it, and writes the rest', async () => {
     const s = await matched();
-    await store.control('POST', 'faults', {
+    await running.store.control('POST', 'faults', {
       item: await idOf('A2'), status: 400,
       body: JSON.stringify({ code: 'woocommerce_rest_invalid_price', message: 'قیمت این کالا قفل است.', data: { status: 400 } }),
     });
@@ -97,7 +74,7 @@ describe('a push', () => {
 
   it('skips and reports an item the store changed after the match', async () => {
     const s = await matched();
-    await store.control('PUT', 'catalog', [CATALOG[0], { ...CATALOG[1], regular_price: '222' }, CATALOG[2]]);
+    await running.store.control('PUT', 'catalog', [CATALOG[0], { ...CATALOG[1], regular_price: '222' }, CATALOG[2]]);
     assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'), {
       text: 'بهروزرسانی تمام شد: 2 موفق، 1 ناموفق. 1 کالا پس از تطبیق در سایت تغییر کرده بود و نوشته نشد.',
       kind: 'woo-status err',
