@@ -51,6 +51,7 @@ const outlineOf = (record) => (typeof record.imageData === 'string' && record.im
  * The outline entries for a whole list, a later record with an id replacing an earlier one as
  * the store's own `put` does.
  * @param {import('./state.js').Product[]} records
+ * @returns {Map<*, Map<*, object>>} by entry key, the outlines by id
  */
 function outlineEntries(records) {
   const entries = new Map();
@@ -60,6 +61,11 @@ function outlineEntries(records) {
     entries.get(key).set(record.id, outlineOf(record));
   }
   return entries;
+}
+
+/** Puts the outlines of a whole list into the (empty) outline store. */
+function putOutlines(outlines, records) {
+  for (const [at, outlined] of outlineEntries(records)) outlines.put({ at, records: [...outlined.values()] });
 }
 
 /**
@@ -76,9 +82,7 @@ export function openDB() {
         ? open.transaction.objectStore(STORE) : db.createObjectStore(STORE, { keyPath: 'id' });
       if (db.objectStoreNames.contains(OUTLINES)) return;
       const outlines = db.createObjectStore(OUTLINES, { keyPath: 'at' });
-      products.getAll().onsuccess = (event) => {
-        for (const [at, records] of outlineEntries(event.target.result)) outlines.put({ at, records: [...records.values()] });
-      };
+      products.getAll().onsuccess = (event) => putOutlines(outlines, event.target.result);
     };
     open.onsuccess = () => resolve(open.result);
     open.onerror = () => reject(open.error);
@@ -227,7 +231,7 @@ export function saveAll(records) {
       products.clear();
       outlines.clear();
       for (const record of records) products.put(record);
-      for (const [at, outlined] of outlineEntries(records)) outlines.put({ at, records: [...outlined.values()] });
+      putOutlines(outlines, records);
     });
   }));
 }
