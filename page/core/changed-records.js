@@ -2,9 +2,9 @@
 // writes only what it made or changed. No DOM access.
 
 /**
- * Whether two records hold the same fields with the same values. Values compare by identity:
- * a record copied field by field keeps the very same values where nothing was written, and a
- * picture's long data URL is then compared without reading it.
+ * Whether two records hold the same fields with the same values, compared as `Object.is` does:
+ * a record copied field by field keeps the very values that nothing wrote, so a copied picture's
+ * long data URL is found equal at once, and a nested value only when it is the same object.
  */
 function sameFields(a, b) {
   const keys = Object.keys(a);
