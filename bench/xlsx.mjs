@@ -1,19 +1,29 @@
 // Workbook reading and writing in Chromium, side by side with SheetJS in the same page:
 // reading a 5,000-row workbook from its bytes to the cell grid, and writing 5,000 products to
 // workbook bytes; then the page's whole import of that workbook, from the file chosen to the
-// summary, against SheetJS's read. Prints one line: the median times and our time as a share of
+// summary, against SheetJS's read, both warm in the page and like for like: SheetJS reading the
+// same file through a file input of its own in a freshly loaded page, to an alert. Last the
+// daily case: a supplier's file that changes some prices, imported into 5,000 stored products,
+// 1,000 of them with pictures. Prints one line: the median times and our time as a share of
 // SheetJS's.
 // Usage: SARVEL_EXE=build/sarvel-price-manager node bench/xlsx.mjs
 import { build } from 'esbuild';
 import { fileURLToPath } from 'node:url';
 import ExcelJS from 'exceljs';
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
+import { sampleProducts, samplePictures } from '../tests/page/e2e/sample-products.mjs';
+import { supplierWorkbook } from '../tests/page/fixtures/workbooks.mjs';
+import { NO_CATEGORY_HEADING } from '../page/core/categories.js';
 
 const ROWS = 5000;
 const WARM_UP = 3;
 const ROUNDS = 15;
-const IMPORTS = 3;
+const IMPORTS = 5;
+const PICTURED = 1000;
+// The daily file raises one price in this many.
+const CHANGE_EVERY = 10;
 const root = fileURLToPath(new URL('..', import.meta.url));
+const SHEETJS = fileURLToPath(new URL('../node_modules/xlsx/dist/xlsx.full.min.js', import.meta.url));
 
 const categories = ['موبایل', 'لوازم جانبی', 'ذخیره‌سازی', 'صوتی', 'لپ تاپ'];
 const products = Array.from({ length: ROWS }, (_, i) => ({
@@ -90,44 +100,105 @@ async function measure({ base64, list, warmUp, rounds }) {
   return Object.fromEntries(Object.entries(times).map(([k, v]) => [k, { ours: median(v.ours), sheetjs: median(v.sheetjs) }]));
 }
 
-/** The whole import through the page's file input, from choosing the file to the summary alert. */
-async function importMs(s, file) {
-  const times = [];
-  for (let r = 0; r < IMPORTS; r++) {
-    await s.page.evaluate(() => saveAll([]));
-    await s.page.reload();
-    await s.page.waitForSelector('#tbody tr');
-    // The summary ends the timing; the change report after it is awaited too, so that no dialog
-    // comes after the page is gone.
-    const shown = [];
-    const bothShown = new Promise((resolve) => {
-      const note = () => {
-        shown.push(performance.now());
-        if (shown.length < 2) return;
-        s.page.off('dialog', note);
-        resolve();
-      };
-      s.page.on('dialog', note);
+/**
+ * Milliseconds from choosing `file` in the input `selector` to the page's first alert; waits for
+ * `alerts` alerts in all, so that none comes after the page is gone, and resolves with their
+ * messages too.
+ */
+async function chosenToAlert(page, selector, file, alerts) {
+  const shown = [];
+  const allShown = new Promise((resolve) => {
+    const note = (dialog) => {
+      shown.push({ at: performance.now(), message: dialog.message() });
+      if (shown.length < alerts) return;
+      page.off('dialog', note);
+      resolve();
+    };
+    page.on('dialog', note);
+  });
+  const start = performance.now();
+  await page.setInputFiles(selector, { name: 'list.xlsx', mimeType: 'application/octet-stream', buffer: file });
+  await allShown;
+  return { ms: shown[0].at - start, messages: shown.map((d) => d.message) };
+}
+
+/** A freshly loaded page over a store holding `records`, its list drawn. */
+async function freshPage(page, records) {
+  await page.evaluate((list) => saveAll(list), records);
+  await page.reload();
+  await page.waitForSelector('#tbody tr');
+}
+
+/** SheetJS's read of the file chosen in a file input of its own, in a freshly loaded page. */
+async function sheetjsColdMs(page, file) {
+  await freshPage(page, []);
+  await page.addScriptTag({ path: SHEETJS });
+  await page.evaluate(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'sheetjsInput';
+    input.addEventListener('change', async () => {
+      const book = XLSX.read(await input.files[0].arrayBuffer(), { type: 'array' });
+      const rows = XLSX.utils.sheet_to_json(book.Sheets[book.SheetNames[0]], { header: 1, raw: true });
+      input.value = '';
+      alert(rows.length);
     });
-    const start = performance.now();
-    await s.page.setInputFiles('#excelInput', { name: 'list.xlsx', mimeType: 'application/octet-stream', buffer: file });
-    await bothShown;
-    times.push(shown[0] - start);
-  }
-  return times.sort((a, b) => a - b)[Math.floor(IMPORTS / 2)];
+    document.body.append(input);
+  });
+  const { ms, messages } = await chosenToAlert(page, '#sheetjsInput', file, 1);
+  if (messages[0] !== String(ROWS + 1)) throw new Error(`SheetJS read ${messages[0]} rows`);
+  return ms;
+}
+
+/**
+ * The page's whole import through its file input into a freshly loaded page over `records`, from
+ * choosing the file to the summary alert; the change report after it must read `report`.
+ */
+async function importMs(page, records, file, report) {
+  await freshPage(page, records);
+  const { ms, messages } = await chosenToAlert(page, '#excelInput', file, 2);
+  if (messages[1] !== report) throw new Error(`the import reported ${JSON.stringify(messages)}`);
+  return ms;
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const reportOf = (added, prices) => `گزارش تغییرات Excel\nکالای جدید: ${added}\nتغییر قیمت: ${prices}\nتغییر وضعیت: 0`;
+
+/**
+ * The daily case: 5,000 stored products, 1,000 of them pictured, as an earlier import of the
+ * supplier's file left them (every product with a category and its price mark cleared), and
+ * today's file from that supplier, one price in CHANGE_EVERY raised.
+ */
+async function dailyCase(page) {
+  const pictures = await samplePictures(page, 40, 400);
+  const stored = sampleProducts(ROWS, { pictures, withPictures: PICTURED })
+    .map((p) => ({ ...p, category: p.category || NO_CATEGORY_HEADING, priceChangedInBatch: false }));
+  const today = stored.map((p, i) => (i % CHANGE_EVERY ? p : { ...p, price: p.price + 50000 }));
+  return { stored, file: Buffer.from(await supplierWorkbook(today)), changed: ROWS / CHANGE_EVERY };
 }
 
 const [app, browser, base64, bundle] = await Promise.all([startApp(), launchBrowser(), workbookToRead(), ourBundle()]);
 try {
   const s = await openPage(browser, app.url);
-  await s.page.addScriptTag({ path: fileURLToPath(new URL('../node_modules/xlsx/dist/xlsx.full.min.js', import.meta.url)) });
+  await s.page.addScriptTag({ path: SHEETJS });
   await s.page.addScriptTag({ content: bundle });
   const t = await s.page.evaluate(measure, { base64, list: products, warmUp: WARM_UP, rounds: ROUNDS });
-  const imported = await importMs(s, Buffer.from(base64, 'base64'));
+  const file = Buffer.from(base64, 'base64');
+  const daily = await dailyCase(s.page);
+  const times = { sheetjs: [], imported: [], daily: [] };
+  // Alternated, so that all three see the same machine.
+  for (let r = 0; r < IMPORTS; r++) {
+    times.sheetjs.push(await sheetjsColdMs(s.page, file));
+    times.imported.push(await importMs(s.page, [], file, reportOf(ROWS, 0)));
+    times.daily.push(await importMs(s.page, daily.stored, daily.file, reportOf(0, daily.changed)));
+  }
+  const [sheetjsCold, imported, reimported] = [times.sheetjs, times.imported, times.daily].map(median);
   const line = (what, { ours, sheetjs }) => `${what} ours ${ours.toFixed(1)} ms, SheetJS ${sheetjs.toFixed(1)} ms (ratio ${(ours / sheetjs).toFixed(2)})`;
   console.log(`xlsx, ${ROWS} rows in Chromium: ${line('read', t.read)}; ${line('write', t.write)}; `
     + `"ورود از Excel" into an empty list, file chosen to the summary ${imported.toFixed(0)} ms `
-    + `(ratio to SheetJS read ${(imported / t.read.sheetjs).toFixed(2)})`);
+    + `(ratio to SheetJS read ${(imported / t.read.sheetjs).toFixed(2)}; `
+    + `SheetJS read through a file input in a fresh page ${sheetjsCold.toFixed(0)} ms, ratio ${(imported / sheetjsCold).toFixed(2)}); `
+    + `into ${ROWS} stored products (${PICTURED} with pictures), ${daily.changed} prices changed, file chosen to the summary ${reimported.toFixed(0)} ms`);
   await s.close();
 } finally {
   await browser.close();

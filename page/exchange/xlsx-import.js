@@ -1,7 +1,9 @@
 // The sub-toolbar's "ورود از Excel": reads the chosen workbook, merges its rows into the product
-// list, saves the list, and reports the import summary and then the change report.
+// list, stores the records it made or changed, and reports the import summary and then the
+// change report.
 import { state } from '../core/state.js';
-import { saveAll } from '../core/store.js';
+import { saveSome } from '../core/store.js';
+import { changedRecords } from '../core/changed-records.js';
 import { setStamp } from '../core/stamp.js';
 import { fillCats, apply } from '../core/list.js';
 import { messageOf } from '../core/errors.js';
@@ -19,9 +21,11 @@ const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و
  * The change handler of the file input `excelInput`. The input is emptied at once, so that the
  * same file can be chosen again whatever happens. A workbook that cannot be read is reported
  * with the failure's message and changes no product, but, like every import, clears the price
- * marks of the previous one and shows a change report (of zero changes). The list is saved
- * whole; only once the store has taken it does the page show it, so that a refused write leaves
- * the page showing what the store still holds, and neither report is shown.
+ * marks of the previous one and shows a change report (of zero changes). The records that the
+ * import made or changed are stored in one write, all or none; a product it left alone keeps its
+ * stored record, picture and all, unwritten. Only once the store has taken them does the page
+ * show the new list, so that a refused write leaves the page showing what the store still holds,
+ * and neither report is shown.
  * @param {Event} event
  * @returns {Promise<void>}
  */
@@ -43,7 +47,7 @@ export async function importExcel(event) {
   }
   const changes = markChanges(before, after, new Date().toISOString());
   try {
-    await saveAll(after);
+    await saveSome(changedRecords(state.products, after));
   } catch (error) {
     alert(FAILED + NOT_SAVED + messageOf(error));
     return;

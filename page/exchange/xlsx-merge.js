@@ -40,13 +40,15 @@ export function readStatus(cell, code) {
 /**
  * The products under each normalised value of one field, in list order, kept up to date while
  * the merge changes names and SKUs. An empty key finds nothing, so a cell of joiners alone
- * never lands on a product that has no SKU or name.
+ * never lands on a product that has no SKU or name. Each product's key is kept, so a row that
+ * leaves it as it was costs no normalising and no moving.
  */
 class KeyIndex {
   constructor(field, position) {
     this.field = field;
     this.position = position;
     this.lists = new Map();
+    this.keys = new Map();
   }
 
   all(key) {
@@ -57,8 +59,19 @@ class KeyIndex {
     return this.all(key)[0];
   }
 
-  add(p) {
-    const key = normHeader(p[this.field]);
+  /**
+   * Files the product under `key`, the normalised value of its field, in list order, and takes it
+   * from under the key it had.
+   */
+  file(p, key = normHeader(p[this.field])) {
+    const was = this.keys.get(p);
+    if (was === key) return;
+    this.keys.set(p, key);
+    const old = was && this.lists.get(was);
+    if (old) {
+      old.splice(old.indexOf(p), 1);
+      if (!old.length) this.lists.delete(was);
+    }
     if (!key) return;
     const list = this.lists.get(key);
     if (!list) {
@@ -68,14 +81,6 @@ class KeyIndex {
     let i = list.length;
     while (i > 0 && this.position.get(list[i - 1]) > this.position.get(p)) i--;
     list.splice(i, 0, p);
-  }
-
-  remove(p) {
-    const key = normHeader(p[this.field]);
-    const list = this.lists.get(key);
-    if (!list) return;
-    list.splice(list.indexOf(p), 1);
-    if (!list.length) this.lists.delete(key);
   }
 }
 
@@ -166,8 +171,8 @@ export function mergeRows(products, sheet, map) {
   const bySku = new KeyIndex('sku', position);
   const byName = new KeyIndex('name', position);
   for (const p of list) {
-    bySku.add(p);
-    byName.add(p);
+    bySku.file(p);
+    byName.file(p);
   }
   let id = nextId(list);
   const counts = { added: 0, updated: 0, skipped: 0 };
@@ -182,12 +187,12 @@ export function mergeRows(products, sheet, map) {
       continue;
     }
     const sku = map.sku < 0 ? '' : excelSerialToText(row[map.sku]);
+    const skuKey = normHeader(sku);
+    const nameKey = normHeader(name);
     let p = map.layout === 'exported'
-      ? exportedMatch(bySku.all(normHeader(sku)), byName.all(normHeader(name)), name, claimed)
-      : (sku && bySku.first(normHeader(sku))) || byName.all(normHeader(name)).find((q) => takesByName(q, sku, madeOrCoded));
+      ? exportedMatch(bySku.all(skuKey), byName.all(nameKey), name, claimed)
+      : (sku && bySku.first(skuKey)) || byName.all(nameKey).find((q) => takesByName(q, sku, madeOrCoded));
     if (p) {
-      bySku.remove(p);
-      byName.remove(p);
       counts.updated++;
     } else {
       p = { id: id++, imageName: '', imageData: '' };
@@ -199,9 +204,12 @@ export function mergeRows(products, sheet, map) {
     claimed.add(p);
     const link = map.link < 0 ? '' : excelSerialToText(map.layout === 'exported' ? sheet.links[k]?.[map.link] : row[map.link]);
     fill(p, { name, sku, row, link }, map);
-    if (sku) madeOrCoded.add(p);
-    bySku.add(p);
-    byName.add(p);
+    // The row gave the product its name, and its SKU when the row has one.
+    byName.file(p, nameKey);
+    if (sku) {
+      madeOrCoded.add(p);
+      bySku.file(p, skuKey);
+    }
   }
   return { products: list, ...counts };
 }

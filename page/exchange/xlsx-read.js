@@ -6,6 +6,7 @@
 // No DOM access of its own.
 import JSZip from 'jszip';
 import { scanXml, XmlError } from './xml-scan.js';
+import { entryText } from './zip-inflate.js';
 
 const REL_NS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';
 const DEFAULT_SHEET_TARGET = 'worksheets/sheet1.xml';
@@ -19,10 +20,6 @@ export const NO_DATA = 'فایل اکسل داده قابل ورود ندارد.
 const MAX_COLUMNS = 16384;
 const A = 65;
 const Z = 90;
-
-// Decoding ourselves drops a leading byte-order mark, which XML parsers refuse before the
-// declaration, and is much faster than the zip library's own text decoding.
-const utf8 = new TextDecoder('utf-8');
 
 /**
  * @callback ParseXml
@@ -50,13 +47,13 @@ const utf8 = new TextDecoder('utf-8');
  */
 export async function readSheet(bytes, parseXml) {
   const zip = await JSZip.loadAsync(bytes);
-  const workbook = parseXml(await entryText(zip, 'xl/workbook.xml'));
-  const workbookRels = parseXml(await entryText(zip, 'xl/_rels/workbook.xml.rels'));
+  const workbook = parseXml(await partText(zip, 'xl/workbook.xml'));
+  const workbookRels = parseXml(await partText(zip, 'xl/_rels/workbook.xml.rels'));
   const sheet = workbook && workbook.getElementsByTagNameNS('*', 'sheet')[0];
   if (!sheet) throw new Error(NO_SHEET);
   const sheetPath = `xl/${sheetTarget(sheet, workbookRels)}`;
-  const sheetXml = await entryText(zip, sheetPath);
-  const strings = zip.file(SHARED_STRINGS) ? sharedStrings(await entryText(zip, SHARED_STRINGS)) : [];
+  const sheetXml = await partText(zip, sheetPath);
+  const strings = zip.file(SHARED_STRINGS) ? sharedStrings(await partText(zip, SHARED_STRINGS)) : [];
   let content;
   try {
     content = sheetContent(sheetXml, strings);
@@ -73,10 +70,10 @@ export async function readSheet(bytes, parseXml) {
  * @param {string} path
  * @returns {Promise<string>} the entry's content as UTF-8 text
  */
-async function entryText(zip, path) {
+async function partText(zip, path) {
   const entry = zip.file(path);
   if (!entry) throw new Error(`بخش «${path}» در فایل اکسل نیست.`);
-  return utf8.decode(await entry.async('uint8array'));
+  return entryText(entry);
 }
 
 /**
@@ -261,7 +258,7 @@ async function hyperlinks(zip, sheetPath, { rowNumbers, found }, parseXml) {
   const slash = sheetPath.lastIndexOf('/');
   const relsPath = `${sheetPath.slice(0, slash)}/_rels/${sheetPath.slice(slash + 1)}.rels`;
   if (!found.length || !zip.file(relsPath)) return links;
-  const targets = relationshipTargets(parseXml(await entryText(zip, relsPath)));
+  const targets = relationshipTargets(parseXml(await partText(zip, relsPath)));
   const gridRow = new Map();
   rowNumbers.forEach((n, k) => { if (!gridRow.has(n)) gridRow.set(n, k); });
   for (const { ref, id } of found) {

@@ -3,10 +3,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { launchBrowser, nextDialogs, openPage, startApp } from './harness.mjs';
-import { refuseStoreWrites } from './pricebook-helpers.mjs';
+import { drawn, listText, refuseStoreWrites, storedRecords } from './pricebook-helpers.mjs';
+import { sampleProducts, samplePictures } from './sample-products.mjs';
 import {
   libreOfficeWorkbooks, LIBREOFFICE_EXPECTED, exceljsWorkbook, EXCELJS_EXPECTED, HANDMADE, HANDMADE_PRODUCTS, BROKEN,
   zipParts, EXPORTED_PRODUCTS, exportedWorkbook, afterRoundTrip, XLSX_TYPE, SHARED_NAME_ROWS, sharedNameWorkbook,
+  supplierWorkbook,
 } from '../fixtures/workbooks.mjs';
 import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
@@ -128,6 +130,51 @@ describe('a supplier\'s list whose models share a name', () => {
   }
 });
 
+describe('a supplier\'s list imported into products with pictures', () => {
+  it('stores only the products it made or changed, and the store then holds the page\'s list, pictures included', async () => {
+    const s = await pageWith();
+    const pictures = await samplePictures(s.page, 2, 60);
+    // Product 3 carries the price mark of an earlier import, which this one clears.
+    const listed = sampleProducts(8, { pictures, withPictures: 4 }).map((p) => ({ ...p, priceChangedInBatch: p.id === 3 }));
+    await s.page.evaluate((list) => saveAll(list), listed);
+    await s.page.reload();
+    await drawn(s.page);
+    await s.page.evaluate(() => {
+      window.putIds = [];
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function notedPut(record, ...rest) {
+        window.putIds.push(record.id);
+        return put.call(this, record, ...rest);
+      };
+    });
+    const added = { name: 'هدفون تازه', sku: 'P100', category: listed[0].category, price: 990000, status: 'موجود' };
+    const today = [
+      ...listed.map((p) => ({ ...p, price: p.id === 2 ? p.price + 1000 : p.price, status: p.id === 4 ? 'ناموجود' : p.status })),
+      added,
+    ];
+    assert.deepEqual(await importFile(s, await supplierWorkbook(today), 2), [summary(1, 8, 0), report(1, 1, 1)]);
+    assert.deepEqual(await s.page.evaluate(() => window.putIds), [2, 3, 4, 9], 'the products it made or changed, each once');
+
+    const records = await s.page.evaluate(() => readAll());
+    const now = records.at(-1).updatedAt;
+    assert.match(now, ISO_UTC);
+    const changed = {
+      2: { price: listed[1].price + 1000, previousPrice: listed[1].price, priceChangedInBatch: true, updatedAt: now },
+      3: { priceChangedInBatch: false },
+      4: { status: 'ناموجود', stock: 0, updatedAt: now },
+    };
+    assert.deepEqual(records, [
+      ...listed.map((p) => ({ ...p, ...changed[p.id] })),
+      { id: 9, imageName: '', imageData: '', ...added, stock: 1, isNew: true, updatedAt: now },
+    ]);
+    const shown = await listText(s.page);
+    await s.page.reload();
+    await drawn(s.page);
+    assert.deepEqual(await listText(s.page), shown, 'the list drawn from the store is the list that the import showed');
+    await s.close();
+  });
+});
+
 describe('workbooks that the import refuses', () => {
   const marked = { id: 1, name: 'قدیمی', sku: 'Q', price: 10, priceChangedInBatch: true, previousPrice: 8 };
 
@@ -152,6 +199,7 @@ describe('workbooks that the import refuses', () => {
     const said = `${FAILED}مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. `;
     assert.ok(refused.startsWith(said) && refused.length > said.length, refused);
     assert.deepEqual(more, []);
+    assert.deepEqual(await storedRecords(s.page), [marked], 'the store keeps what it held');
 
     // Give the page a working store again with what it held; the next import starts from the
     // products the page had before the refused one, not from that import's rows.
