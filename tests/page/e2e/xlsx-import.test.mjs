@@ -143,7 +143,7 @@ describe('a supplier\'s list imported into products with pictures', () => {
       window.putIds = [];
       const put = IDBObjectStore.prototype.put;
       IDBObjectStore.prototype.put = function notedPut(record, ...rest) {
-        window.putIds.push(record.id);
+        if (this.name === 'products') window.putIds.push(record.id);
         return put.call(this, record, ...rest);
       };
     });
