@@ -20,7 +20,14 @@ export async function entryText(entry) {
   const data = entry._data;
   if (typeof DecompressionStream === 'function' && data?.compression?.magic === DEFLATE
     && data.compressedContent instanceof Uint8Array) {
-    const inflated = new Blob([data.compressedContent]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    // Fed from the bytes as they are: a Blob of them costs a copy.
+    const compressed = new ReadableStream({
+      start(controller) {
+        controller.enqueue(data.compressedContent);
+        controller.close();
+      },
+    });
+    const inflated = compressed.pipeThrough(new DecompressionStream('deflate-raw'));
     return utf8.decode(await new Response(inflated).arrayBuffer());
   }
   return utf8.decode(await entry.async('uint8array'));
