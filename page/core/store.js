@@ -43,9 +43,13 @@ async function counted(work) {
 /** The key of the outline entry that holds the record with this id. */
 const outlineKey = (id) => (typeof id === 'number' ? Math.floor(id / PER_OUTLINE) : id);
 
-/** The record as its outline keeps it: a picture becomes the mark that it is to be read later. */
+/**
+ * The record as its outline keeps it, a copy taken now: a picture becomes the mark that it is to be
+ * read later. A write puts an outline only once it has read the entry that holds it, and the page
+ * may change the record meanwhile.
+ */
 const outlineOf = (record) => (typeof record.imageData === 'string' && record.imageData !== ''
-  ? { ...record, imageData: PICTURE_LATER } : record);
+  ? { ...record, imageData: PICTURE_LATER } : { ...record });
 
 /**
  * The outline entries for a whole list, a later record with an id replacing an earlier one as
