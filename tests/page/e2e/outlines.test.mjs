@@ -6,34 +6,16 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { appForTests } from './harness.mjs';
-import { drawn, openPriceBook } from './pricebook-helpers.mjs';
+import { drawn, openPriceBook, storedRecords } from './pricebook-helpers.mjs';
 import { sampleProducts, samplePictures } from './sample-products.mjs';
 
 const running = appForTests();
 const DB = 'sarvel_price_manager_v150';
 const LATER = 'picture-later:';
 
-/** Every record of one store of the product database, at whatever version it is. */
-function storeRecords(page, store) {
-  return page.evaluate(([name, storeName]) => new Promise((resolve, reject) => {
-    const open = indexedDB.open(name);
-    open.onerror = () => reject(open.error);
-    open.onsuccess = () => {
-      const db = open.result;
-      if (!db.objectStoreNames.contains(storeName)) {
-        db.close();
-        resolve(null);
-        return;
-      }
-      const get = db.transaction(storeName).objectStore(storeName).getAll();
-      get.onsuccess = () => { db.close(); resolve(get.result); };
-    };
-  }), [DB, store]);
-}
-
 /** The outlines as records, in id order. */
 async function outlined(page) {
-  const entries = await storeRecords(page, 'outlines');
+  const entries = await storedRecords(page, 'outlines');
   return entries.flatMap((entry) => entry.records).sort((a, b) => a.id - b.id);
 }
 
@@ -54,10 +36,10 @@ describe('the outlines beside the products', () => {
     ];
     for (const [what, fn, args] of steps) {
       await s.page.evaluate(([name, list]) => window[name](...list), [fn, args]);
-      const products = await storeRecords(s.page, 'products');
+      const products = await storedRecords(s.page);
       assert.deepEqual(await outlined(s.page), outlinesOf(products), what);
     }
-    assert.equal((await storeRecords(s.page, 'outlines')).length, 1, 'an emptied hundred leaves no entry');
+    assert.equal((await storedRecords(s.page, 'outlines')).length, 1, 'an emptied hundred leaves no entry');
     await s.close();
   });
 
@@ -77,7 +59,7 @@ describe('the outlines beside the products', () => {
       { id: 2, name: 'b', imageData: b },
       { id: 9, name: 'gone from the store', imageData: '' },
     ], 'the written records hold the stored pictures too');
-    assert.deepEqual(await storeRecords(s.page, 'products'), written.slice(1));
+    assert.deepEqual(await storedRecords(s.page), written.slice(1));
     await s.close();
   });
 
@@ -101,7 +83,7 @@ describe('the outlines beside the products', () => {
     await s.page.reload();
     await drawn(s.page);
     assert.deepEqual(await outlined(s.page), outlinesOf(products));
-    assert.deepEqual(await storeRecords(s.page, 'products'), products, 'the products are as they were');
+    assert.deepEqual(await storedRecords(s.page), products, 'the products are as they were');
     const firstId = await s.page.$eval('#tbody .inline-price', (input) => Number(input.dataset.id));
     await s.page.waitForSelector('#tbody img.thumb[src]');
     assert.equal(await s.page.$eval('#tbody img.thumb[src]', (img) => img.getAttribute('src')), pictures[firstId % pictures.length]);
@@ -129,7 +111,7 @@ describe('the outlines beside the products', () => {
     await s.page.fill('#eName', 'نام تازه');
     await s.page.click('#modal button:text-is("ذخیره")');
     await s.page.waitForFunction(async () => (await readAll()).at(-1).name === 'نام تازه');
-    const [last] = (await storeRecords(s.page, 'products')).slice(-1);
+    const [last] = (await storedRecords(s.page)).slice(-1);
     assert.equal(last.imageData, pictures[0]);
     await s.close();
   });

@@ -68,20 +68,21 @@ export function refuseStoreWrites(page) {
 }
 
 /**
- * The product store's records, read without the page's own operations, so also after the
- * database was upgraded under the page.
+ * The records of one object store of the product database (the products unless named), read
+ * without the page's own operations, so also after the database was upgraded under the page.
  * @param {import('playwright-core').Page} page
+ * @param {string} [store]
  * @returns {Promise<object[]>}
  */
-export function storedRecords(page) {
-  return page.evaluate(() => new Promise((resolve, reject) => {
+export function storedRecords(page, store = 'products') {
+  return page.evaluate((name) => new Promise((resolve, reject) => {
     const open = indexedDB.open('sarvel_price_manager_v150');
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
-      const get = open.result.transaction('products').objectStore('products').getAll();
+      const get = open.result.transaction(name).objectStore(name).getAll();
       get.onsuccess = () => { open.result.close(); resolve(get.result); };
     };
-  }));
+  }), store);
 }
 
 /** The five counters, in order. */
