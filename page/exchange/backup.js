@@ -1,16 +1,14 @@
 // The sub-toolbar's whole-data-set operations: "پشتیبان اطلاعات" (download the backup file),
 // "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
 // The file rules live in backup-file.js; this module reads and writes the page's state.
-import { state } from '../core/state.js';
-import { readPictures, saveAll } from '../core/store.js';
-import { categories, saveCategories } from '../core/categories.js';
-import { fillCats, apply } from '../core/list.js';
-import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../core/settings.js';
-import { adText, setAdText } from '../core/ad-text.js';
-import { updateCurrencyUI } from '../core/currency-ui.js';
-import { messageOf } from '../core/errors.js';
-import { offerDownload } from '../core/download.js';
-import { keepBulkUndo } from '../core/bulk-undo.js';
+import { state, announceChange } from '../shared/products.js';
+import { readPictures, saveAll } from '../shared/store.js';
+import { categories, saveCategories } from '../shared/categories.js';
+import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
+import { adText, setAdText } from '../shared/ad-text.js';
+import { updateCurrencyUI } from '../shared/currency-ui.js';
+import { messageOf } from '../shared/errors.js';
+import { offerDownload } from '../shared/download.js';
 import {
   backupRecord, backupText, backupFileName, readBackup, restoredProducts, restoredCategories,
   restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
@@ -73,8 +71,7 @@ async function restore(text) {
     if (settings) putSettings(settings);
     if (restoredAd !== undefined) setAdText(restoredAd);
   } finally {
-    fillCats();
-    apply();
+    announceChange('restore');
   }
   alert(restoredMessage(renumbered));
 }
@@ -98,9 +95,9 @@ export async function importBackup(event) {
 }
 
 /**
- * Erases products, the undo of the last bulk price change, the saved category list, the shop
- * settings and the ad text after two confirmations. The store is emptied first; when it refuses,
- * nothing is changed.
+ * Erases products, the saved category list, the shop settings and the ad text after two
+ * confirmations; told of the erasure, the bulk price change forgets its undo. The store is
+ * emptied first; when it refuses, nothing is changed.
  * @returns {Promise<void>}
  */
 export async function clearAllData() {
@@ -112,12 +109,10 @@ export async function clearAllData() {
     return;
   }
   state.products = [];
-  keepBulkUndo(null);
   saveCategories([]);
   replaceSettings({ ...DEFAULT_SETTINGS });
   saveSettingsLocal();
   setAdText('');
-  fillCats();
-  apply();
+  announceChange('erase');
   alert(RESET_DONE);
 }

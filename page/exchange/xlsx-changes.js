@@ -2,11 +2,11 @@
 // with the list after it, marking new products, changed prices and changed statuses. Products
 // are identified by their report key (SKU, else name, in lower case), so a product whose key
 // the import changed counts as new. No DOM access.
-import { storedAmount } from '../core/money.js';
+import { storedAmount } from '../shared/money.js';
 
 /**
  * A product's report key: its SKU when it has one, else its name, in lower case.
- * @param {import('../core/state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @returns {string}
  */
 export function reportKey(p) {
@@ -21,7 +21,7 @@ export function reportKey(p) {
  */
 
 /**
- * @param {import('../core/state.js').Product[]} products
+ * @param {import('../shared/products.js').Product[]} products
  * @returns {Snapshot}
  */
 export function snapshot(products) {
@@ -44,7 +44,7 @@ export function snapshot(products) {
  * A product is compared with its own earlier state when products share a key, so two products
  * with one SKU do not report each other's prices as changes.
  * @param {Snapshot} before
- * @param {import('../core/state.js').Product[]} products the list after the import; its price
+ * @param {import('../shared/products.js').Product[]} products the list after the import; its price
  *   marks should already be cleared
  * @param {string} now ISO 8601 time in UTC
  * @returns {{ added: number, priceChanged: number, statusChanged: number }}
@@ -76,8 +76,8 @@ export function markChanges(before, products, now) {
 
 /**
  * Copies of the records with the price-change mark of the previous import cleared.
- * @param {import('../core/state.js').Product[]} products not changed
- * @returns {import('../core/state.js').Product[]}
+ * @param {import('../shared/products.js').Product[]} products not changed
+ * @returns {import('../shared/products.js').Product[]}
  */
 export function clearPriceMarks(products) {
   return products.map((p) => ({ ...p, priceChangedInBatch: false }));

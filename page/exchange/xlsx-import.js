@@ -1,12 +1,11 @@
 // The sub-toolbar's "ورود از Excel": reads the chosen workbook, merges its rows into the product
 // list, stores the records it made or changed, and reports the import summary and then the
 // change report.
-import { state } from '../core/state.js';
-import { saveSome } from '../core/store.js';
-import { changedRecords } from '../core/changed-records.js';
-import { setStamp } from '../core/stamp.js';
-import { fillCats, apply } from '../core/list.js';
-import { messageOf } from '../core/errors.js';
+import { state, announceChange } from '../shared/products.js';
+import { saveSome } from '../shared/store.js';
+import { changedRecords } from '../shared/changed-records.js';
+import { setStamp } from '../shared/stamp.js';
+import { messageOf } from '../shared/errors.js';
 import { readSheet } from './xlsx-read.js';
 import { parseXml } from './xml-parse.js';
 import { mapColumns } from './xlsx-columns.js';
@@ -53,8 +52,7 @@ export async function importExcel(event) {
     return;
   }
   state.products = after;
-  fillCats();
-  apply();
+  announceChange('import');
   if (summary) {
     setStamp();
     alert(summaryText(summary));

@@ -1,12 +1,12 @@
 // The catalog as the page stands: the list's shown products, the toolbar's "only available"
 // choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
-import { $ } from '../core/dom.js';
-import { state } from '../core/state.js';
-import { readPictures } from '../core/store.js';
-import { messageOf } from '../core/errors.js';
-import { downloadBlob } from '../core/download.js';
-import { appSettings } from '../core/settings.js';
-import { adText } from '../core/ad-text.js';
+import { $ } from '../shared/dom.js';
+import { state } from '../shared/products.js';
+import { readPictures } from '../shared/store.js';
+import { messageOf } from '../shared/errors.js';
+import { downloadBlob } from '../shared/download.js';
+import { appSettings } from '../shared/settings.js';
+import { adText } from '../shared/ad-text.js';
 import { catalogParts, outProducts } from './catalog.js';
 
 /**

@@ -1,8 +1,8 @@
 // The catalog's amounts: which prices a product shows under each price mode, and how one amount
 // is written. Pure: no DOM, so Node tests import it.
-import { shownAmount, storedAmount } from '../core/money.js';
+import { shownAmount, storedAmount } from '../shared/money.js';
 
-/** @typedef {import('../core/state.js').Product} Product */
+/** @typedef {import('../shared/products.js').Product} Product */
 
 /**
  * The product's price values under the price mode, in order, before zero amounts are dropped.

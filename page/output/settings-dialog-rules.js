@@ -1,6 +1,6 @@
 // The settings dialog's rules: what its controls show for a record, the record that its controls
 // make, the sample drawn in its theme preview and its save message. Pure, so Node tests run them.
-import { DEFAULT_SETTINGS } from '../core/settings.js';
+import { DEFAULT_SETTINGS } from '../shared/settings.js';
 import { catalogAccent } from './catalog-styles.js';
 import { THEME_WORDS, catalogTheme } from './catalog-themes.js';
 
@@ -52,7 +52,7 @@ export function dialogFields(settings, choices) {
  * @param {Record<string, string>} fields each control's value by record key; `logoData` is the
  *   logo picture's source (empty when it has none)
  * @param {string} storedLogo the record's `logoData`, kept when the picture holds no data
- * @returns {import('./settings.js').Settings}
+ * @returns {import('../shared/settings.js').Settings}
  */
 export function settingsFromDialog(fields, storedLogo) {
   const record = { ...DEFAULT_SETTINGS };

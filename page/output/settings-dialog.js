@@ -1,15 +1,15 @@
 // The shop settings dialog `settingsModal`: it edits the Shop settings record, which changes only
 // when the dialog is saved; cancelling, or a click on the veil, drops what was changed in it. The
-// ad text area inside it stores itself on every keystroke (core/ad-text.js). The rules live in
+// ad text area inside it stores itself on every keystroke (shared/ad-text.js). The rules live in
 // settings-dialog-rules.js.
-import { $, on } from '../core/dom.js';
-import { closeOnVeil, hideDialog } from '../core/dialog.js';
-import { apply } from '../core/list.js';
-import { PICTURE_REFUSED, compressImage } from '../core/picture.js';
+import { $, on } from '../shared/dom.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { announceChange } from '../shared/products.js';
+import { PICTURE_REFUSED, compressImage } from '../shared/picture.js';
 import { catalogAccent } from './catalog-styles.js';
-import { appSettings, replaceSettings, saveSettingsLocal } from '../core/settings.js';
-import { currencyLabel } from '../core/money.js';
-import { updateCurrencyUI } from '../core/currency-ui.js';
+import { appSettings, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
+import { currencyLabel } from '../shared/money.js';
+import { updateCurrencyUI } from '../shared/currency-ui.js';
 import {
   CHOICE_LISTS, TEXT_BOXES, dialogFields, savedMessage, settingsFromDialog, themePreviewHtml,
 } from './settings-dialog-rules.js';
@@ -63,7 +63,7 @@ export function saveSettings() {
   const stored = saveSettingsLocal();
   updateCurrencyUI();
   closeSettingsModal();
-  apply();
+  announceChange('settings');
   alert(stored ? savedMessage(currencyLabel(), appSettings.theme) : NOT_STORED);
 }
 

@@ -1,6 +1,6 @@
 // The sync panel's road to the local server, and its status line. The page never talks to the
 // store itself: every action posts to a "/woo/" route and reports here.
-import { $ } from '../core/dom.js';
+import { $ } from '../shared/dom.js';
 import { followed, withOp } from './progress.js';
 
 /** The header of every JSON body the panel posts. */

@@ -1,9 +1,9 @@
 // The sync panel's guide for the shop owner: fourteen short sections, part of the program, so it
 // needs no file or connection of its own. The sections are written into the help dialog the
 // first time it opens.
-import { $ } from '../core/dom.js';
-import { esc } from '../core/format.js';
-import { closeOnVeil, hideDialog } from '../core/dialog.js';
+import { $ } from '../shared/dom.js';
+import { esc } from '../shared/format.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 
 /**
  * The guide's sections: a heading and its lines; `steps` lines are numbered.

@@ -1,7 +1,7 @@
 // What the sync panel posts to the local server, and which rows each view of the result table
 // lists. No DOM access.
-import { storedAmount } from '../core/money.js';
-import { sarvelStockForSite } from '../core/status.js';
+import { storedAmount } from '../shared/money.js';
+import { sarvelStockForSite } from '../shared/status.js';
 import { sarvelWooPrices } from './rules.js';
 import { normalizeSkuForMatch, skuKeys } from './keys.js';
 

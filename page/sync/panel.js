@@ -1,9 +1,9 @@
 // The sync panel's dialog: opening and closing, the connection form, the connection test and the
 // full read of the store's catalog with its SKU summary.
-import { $ } from '../core/dom.js';
-import { closeOnVeil, hideDialog } from '../core/dialog.js';
-import { state } from '../core/state.js';
-import { messageOf } from '../core/errors.js';
+import { $ } from '../shared/dom.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { state } from '../shared/products.js';
+import { messageOf } from '../shared/errors.js';
 import { wooApi, wooPost, wooStoreApi, wooSetStatus } from './api.js';
 import { wireProgress } from './progress.js';
 import { syncState } from './state.js';

@@ -1,8 +1,8 @@
 // Every item's result after a push or an undo: the status line's counts, and beside them the
 // list of items that failed or were skipped, each with its reason as the server gave it (the
 // store's own message kept as it came).
-import { $ } from '../core/dom.js';
-import { esc } from '../core/format.js';
+import { $ } from '../shared/dom.js';
+import { esc } from '../shared/format.js';
 
 /**
  * The items of a push that did not take, with their reasons, in the order sent.

@@ -1,10 +1,10 @@
 // The review half of the sync panel: the match run with its counters and tables, the filters
 // and the selection, and the pushes of the ticked rows to the store after a confirmation.
-import { $, on } from '../core/dom.js';
-import { fmt } from '../core/format.js';
-import { state } from '../core/state.js';
-import { appSettings } from '../core/settings.js';
-import { messageOf } from '../core/errors.js';
+import { $, on } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
+import { state } from '../shared/products.js';
+import { appSettings } from '../shared/settings.js';
+import { messageOf } from '../shared/errors.js';
 import { wooStorePost, wooSetStatus } from './api.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';

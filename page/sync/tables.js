@@ -1,9 +1,9 @@
 // The markup of the sync panel's tables: the products both sides hold, and the result table in
 // its two views. Every value from a record or the store passes through `esc`; prices the page
 // computes go through `fmt`, row numbers are plain digits. No DOM access.
-import { esc, fmt } from '../core/format.js';
-import { sarvelPriceForSite } from '../core/money.js';
-import { sarvelStockForSite, statusOfStock } from '../core/status.js';
+import { esc, fmt } from '../shared/format.js';
+import { sarvelPriceForSite } from '../shared/money.js';
+import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { wooDifferences, sendsFreePrice } from './rules.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));

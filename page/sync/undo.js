@@ -1,7 +1,7 @@
 // Taking back the last push: the server keeps the values the store held before the last update
 // (or the drafts it created), and this button writes them back after a confirmation.
-import { $ } from '../core/dom.js';
-import { messageOf } from '../core/errors.js';
+import { $ } from '../shared/dom.js';
+import { messageOf } from '../shared/errors.js';
 import { wooApi, wooStorePost, wooSetStatus } from './api.js';
 import { pushStatus, showPushResults } from './results.js';
 import { undoQuestion } from './questions.js';

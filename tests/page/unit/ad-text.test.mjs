@@ -1,6 +1,6 @@
 import { afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { AD_TEXT_KEY, adText, setAdText, wireAdText } from '../../../page/core/ad-text.js';
+import { AD_TEXT_KEY, adText, setAdText, wireAdText } from '../../../page/shared/ad-text.js';
 import { fakeStorage } from './fake-storage.mjs';
 
 afterEach(() => {

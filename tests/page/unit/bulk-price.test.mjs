@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import {
   BAD_AMOUNT, BAD_PERCENT, NO_FIELD, bulkPlan, bulkRule, changedPrice, changedRecord, editedSince,
   readDecimal, roundToStep, undoEntry, undoneRecord,
-} from '../../../page/core/bulk-price.js';
+} from '../../../page/bulk-price/plan.js';
 
 const TOMAN = 10;
 const RIAL = 1;

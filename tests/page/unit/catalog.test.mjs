@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { priceColumns, shownAmounts, catalogAmount } from '../../../page/output/catalog-prices.js';
 import { catalogHtml, contactText, outProducts, categoryGroups } from '../../../page/output/catalog.js';
 import { outputThemeCss } from '../../../page/output/catalog-themes.js';
-import { DEFAULT_SETTINGS } from '../../../page/core/settings.js';
+import { DEFAULT_SETTINGS } from '../../../page/shared/settings.js';
 
 const unescape = (s) => s.replace(/&(lt|gt|quot|#39|amp);/g, (_, e) => ({ lt: '<', gt: '>', quot: '"', '#39': "'", amp: '&' })[e]);
 const attrsOf = (s) => Object.fromEntries([...s.matchAll(/([\w-]+)="([^"]*)"/g)].map(([, k, v]) => [k, unescape(v)]));

@@ -2,8 +2,8 @@ import { afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   CATEGORIES_KEY, categories, categoryUnion, normalizedNames, saveCategories, savedCategories,
-} from '../../../page/core/categories.js';
-import { state } from '../../../page/core/state.js';
+} from '../../../page/shared/categories.js';
+import { state } from '../../../page/shared/products.js';
 import { fakeStorage } from './fake-storage.mjs';
 
 afterEach(() => {

@@ -1,8 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  CATEGORY_MISSING, NAME_MISSING, applyForm, fieldText, fittedSize, formProblem, rialsFromField,
-} from '../../../page/core/editor-rules.js';
+  CATEGORY_MISSING, NAME_MISSING, applyForm, fieldText, formProblem, rialsFromField,
+} from '../../../page/editor/rules.js';
 
 const form = (over = {}) => ({
   sku: '', name: 'کالا', description: '', category: 'ابزار', status: 'موجود', url: '',
@@ -82,19 +82,4 @@ describe('applyForm', () => {
       updatedAt: '2024-05-01T10:00:00.000Z', isNew: false, extra: 'kept',
     });
   });
-});
-
-describe('fittedSize', () => {
-  const cases = [
-    [1800, 1200, 900, 900, 600],
-    [800, 600, 900, 800, 600],
-    [901, 100, 900, 900, 100],
-    [100, 901, 900, 100, 900],
-    [900, 900, 900, 900, 900],
-    [1000, 333, 500, 500, 167],
-    [20000, 10, 900, 900, 1],
-  ];
-  for (const [w, h, max, ww, hh] of cases) {
-    it(`draws ${w}×${h} at most ${max} as ${ww}×${hh}`, () => assert.deepEqual(fittedSize(w, h, max), { width: ww, height: hh }));
-  }
 });

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { esc, fmt, stampText } from '../../../page/core/format.js';
+import { esc, fmt, stampText } from '../../../page/shared/format.js';
 
 describe('esc', () => {
   const cases = [

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { inlineAmount, setInlinePrice, setInlineSitePrice, setInlineStatus } from '../../../page/core/inline-rules.js';
+import { inlineAmount, setInlinePrice, setInlineSitePrice, setInlineStatus } from '../../../page/list/inline-rules.js';
 
 const fa = new Intl.NumberFormat('fa-IR');
 const money = (multiplier) => (rials) => fa.format((Number(rials) || 0) / multiplier);

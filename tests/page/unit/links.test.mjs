@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { linkWrap, normalizedUrl } from '../../../page/core/links.js';
+import { linkWrap, normalizedUrl } from '../../../page/shared/links.js';
 
 describe('normalizedUrl', () => {
   const cases = [

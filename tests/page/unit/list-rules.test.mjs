@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { listCounts, selectProducts } from '../../../page/core/list-rules.js';
+import { listCounts, selectProducts } from '../../../page/list/rules.js';
 
 const ALL = { search: '', category: '', status: '', sort: 'category' };
 const ids = (list) => list.map((p) => p.id);

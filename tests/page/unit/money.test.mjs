@@ -3,8 +3,8 @@ import assert from 'node:assert/strict';
 import {
   currencyLabel, currencyMultiplier, displayMoney, normPrice, rialsFromTyped, sarvelPriceForSite, sarvelPriceFormat,
   sarvelPriceRaw, sheetNumber, shownAmount, storedAmount, wholeShownAmount,
-} from '../../../page/core/money.js';
-import { DEFAULT_SETTINGS, appSettings, replaceSettings } from '../../../page/core/settings.js';
+} from '../../../page/shared/money.js';
+import { DEFAULT_SETTINGS, appSettings, replaceSettings } from '../../../page/shared/settings.js';
 
 const G = '\u066c'; // Arabic thousands separator
 const D = '\u066b'; // Arabic decimal separator

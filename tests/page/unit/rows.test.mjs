@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { BLOCK_SIZE, FIND_GROUP, headingRow, listBlocks, listEntries, productRow, standInRow } from '../../../page/core/rows.js';
+import { BLOCK_SIZE, FIND_GROUP, headingRow, listBlocks, listEntries, productRow, standInRow } from '../../../page/list/rows.js';
 
 // An entry as a short text: "# heading total" or the product's id and number.
 const brief = (entry) => (entry.product ? `${entry.product.id}@${entry.number}` : `# ${entry.heading} ${entry.total}`);

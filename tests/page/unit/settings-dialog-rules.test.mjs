@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { DEFAULT_SETTINGS } from '../../../page/core/settings.js';
+import { DEFAULT_SETTINGS } from '../../../page/shared/settings.js';
 import {
   dialogFields, savedMessage, settingsFromDialog, themePreviewHtml,
 } from '../../../page/output/settings-dialog-rules.js';

@@ -2,7 +2,7 @@ import { afterEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   DEFAULT_SETTINGS, SETTINGS_KEY, appSettings, loadSettings, replaceSettings, saveSettingsLocal, settingsOverDefaults,
-} from '../../../page/core/settings.js';
+} from '../../../page/shared/settings.js';
 import { fakeStorage } from './fake-storage.mjs';
 
 afterEach(() => {

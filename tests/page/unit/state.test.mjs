@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { findProduct, nextId, state } from '../../../page/core/state.js';
+import { findProduct, nextId, state } from '../../../page/shared/products.js';
 
 describe('nextId', () => {
   const cases = [

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { sarvelStockForSite, statusOfStock, stockOf } from '../../../page/core/status.js';
+import { sarvelStockForSite, statusOfStock, stockOf } from '../../../page/shared/status.js';
 
 describe('availability words', () => {
   const toStore = [['ناموجود', 'outofstock'], ['موجود', 'instock'], ['', 'instock'], [undefined, 'instock']];

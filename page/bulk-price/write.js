@@ -1,16 +1,16 @@
 // Writing a bulk price change and undoing the last one. Each is one store transaction, and the
 // products in memory change only once the store has taken it, so a refused write leaves the page,
 // the store and the undo record as they were.
-import { state, restoreRecord } from './state.js';
-import { saveSome } from './store.js';
-import { changedRecord, editedSince, undoEntry, undoneRecord } from './bulk-price.js';
-import { keepBulkUndo, readBulkUndo } from './bulk-undo.js';
+import { state, restoreRecord } from '../shared/products.js';
+import { saveSome } from '../shared/store.js';
+import { changedRecord, editedSince, undoEntry, undoneRecord } from './plan.js';
+import { keepBulkUndo, readBulkUndo } from './undo-record.js';
 
 /**
  * The records in memory with these ids, by one index rather than a search per id (the list may
  * hold thousands); an id no longer in memory gives undefined.
  * @param {number[]} ids
- * @returns {(import('./state.js').Product|undefined)[]}
+ * @returns {(import('../shared/products.js').Product|undefined)[]}
  */
 export function currentRecords(ids) {
   const index = new Map(state.products.map((p) => [p.id, p]));
@@ -21,7 +21,7 @@ export function currentRecords(ids) {
  * Writes the planned changes and keeps what undoing them needs.
  * The undo record is stored first: when the browser refuses it, nothing is written; when the
  * store then refuses the products, the previous undo record is put back.
- * @param {{product: import('./state.js').Product, prices: Record<string, number>}[]} changes
+ * @param {{product: import('../shared/products.js').Product, prices: Record<string, number>}[]} changes
  * @param {string} now ISO time, the change time of every changed product
  * @returns {Promise<void>} rejects with the refusal
  */
@@ -48,7 +48,7 @@ function putInMemory(records) {
 /**
  * Puts back the values from before the last bulk change, except on products changed since, which
  * keep their edit; products deleted since stay deleted. The undo record is then forgotten.
- * @param {import('./bulk-undo.js').BulkUndo} undo
+ * @param {import('./undo-record.js').BulkUndo} undo
  * @returns {Promise<{restored: number, edited: string[]}>} how many were put back, and the names
  *   of those left as edited; rejects with the store's refusal, nothing then changed
  */

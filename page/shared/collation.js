@@ -23,8 +23,8 @@ function placeAll(texts) {
  * kept records of the products by category and name. The places are settled on first use, before
  * any comparison: those worked out last serve while they hold every kept category and name;
  * otherwise they are worked out again for all the products.
- * @param {import('./state.js').Product[]} kept
- * @param {import('./state.js').Product[]} products
+ * @param {import('./products.js').Product[]} kept
+ * @param {import('./products.js').Product[]} products
  * @returns {(value: unknown) => number}
  */
 export function collationPlace(kept, products) {

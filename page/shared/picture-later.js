@@ -7,6 +7,6 @@ export const PICTURE_LATER = 'picture-later:';
 
 /**
  * Whether the record's picture is still to be read.
- * @param {import('./state.js').Product} p
+ * @param {import('./products.js').Product} p
  */
 export const pictureLater = (p) => p.imageData === PICTURE_LATER;

@@ -1,7 +1,7 @@
 // The rules of the list's own editors, apart from the page: how a price field is read back and
 // how each edit lands on its record. Pure.
-import { rialsFromTyped, storedAmount } from './money.js';
-import { AVAILABLE, UNAVAILABLE, stockOf } from './status.js';
+import { rialsFromTyped, storedAmount } from '../shared/money.js';
+import { AVAILABLE, UNAVAILABLE, stockOf } from '../shared/status.js';
 
 /**
  * The rials a list price field stands for. A field still showing exactly what the list drew for
@@ -21,7 +21,7 @@ export function inlineAmount(text, stored, multiplier, money) {
 /**
  * Sets the main price when it differs from the stored one (a missing price counts as 0): the old
  * one goes into `previousPrice`, the import's price-change mark is cleared and the time stamped.
- * @param {import('./state.js').Product} record changed in place
+ * @param {import('../shared/products.js').Product} record changed in place
  * @param {number} amount rials
  * @param {Date} now
  * @returns {boolean} whether the record changed
@@ -38,7 +38,7 @@ export function setInlinePrice(record, amount, now) {
 
 /**
  * Sets the site price when it differs; nothing else but the time changes.
- * @param {import('./state.js').Product} record changed in place
+ * @param {import('../shared/products.js').Product} record changed in place
  * @param {number} amount rials
  * @param {Date} now
  * @returns {boolean} whether the record changed
@@ -52,7 +52,7 @@ export function setInlineSitePrice(record, amount, now) {
 
 /**
  * Sets the status chosen in the list (any choice but "ناموجود" is available), with `stock` in step.
- * @param {import('./state.js').Product} record changed in place
+ * @param {import('../shared/products.js').Product} record changed in place
  * @param {string} choice the select's value
  * @param {Date} now
  * @returns {boolean} whether the record changed

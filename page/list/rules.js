@@ -1,9 +1,9 @@
 // Which products the list shows and in what order. Pure: the list module feeds it the toolbar's
 // values and draws the result.
-import { categoryOf, NO_CATEGORY_HEADING } from './categories.js';
-import { collationPlace } from './fa-places.js';
-import { AVAILABLE } from './status.js';
-import { storedAmount } from './money.js';
+import { categoryOf, NO_CATEGORY_HEADING } from '../shared/categories.js';
+import { collationPlace } from '../shared/collation.js';
+import { AVAILABLE } from '../shared/status.js';
+import { storedAmount } from '../shared/money.js';
 
 const text = (value) => String(value ?? '');
 
@@ -14,7 +14,7 @@ const searchTexts = new WeakMap();
 /**
  * The text that the search looks in: name, SKU, category and description joined by spaces,
  * lower-cased, so a match may run across two fields.
- * @param {import('./state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @returns {string}
  */
 function searchText(p) {
@@ -44,11 +44,11 @@ const ORDERS = {
 
 /**
  * The records to show, in display order.
- * @param {import('./state.js').Product[]} products
+ * @param {import('../shared/products.js').Product[]} products
  * @param {{search: string, category: string, status: string, sort: string}} choice
  *   the toolbar's values: search text, category and status filters (empty for all), sort mode
  *   (an unknown or empty one sorts by category)
- * @returns {import('./state.js').Product[]} the records themselves, not copies
+ * @returns {import('../shared/products.js').Product[]} the records themselves, not copies
  */
 export function selectProducts(products, { search, category, status, sort }) {
   const needle = search.trim().toLowerCase();
@@ -61,7 +61,7 @@ export function selectProducts(products, { search, category, status, sort }) {
 
 /**
  * The heading under which the list groups a record.
- * @param {import('./state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @returns {string}
  */
 export function headingOf(p) {
@@ -70,7 +70,7 @@ export function headingOf(p) {
 
 /**
  * How many records each heading has.
- * @param {import('./state.js').Product[]} list
+ * @param {import('../shared/products.js').Product[]} list
  * @returns {Map<string, number>}
  */
 export function headingTotals(list) {
@@ -84,7 +84,7 @@ export function headingTotals(list) {
 
 /**
  * The counters of what is shown: records, categories, available and the rest.
- * @param {import('./state.js').Product[]} list
+ * @param {import('../shared/products.js').Product[]} list
  * @returns {{count: number, categoryCount: number, available: number, unavailable: number}}
  */
 export function listCounts(list) {

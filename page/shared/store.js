@@ -54,7 +54,7 @@ const outlineOf = (record) => (typeof record.imageData === 'string' && record.im
 /**
  * The outline entries for a whole list, a later record with an id replacing an earlier one as
  * the store's own `put` does.
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @returns {Map<*, Map<*, object>>} by entry key, the outlines by id
  */
 function outlineEntries(records) {
@@ -136,7 +136,7 @@ async function inTransaction(mode, work) {
 
 /**
  * Every record, in ascending key order (empty when there are none).
- * @returns {Promise<import('./state.js').Product[]>}
+ * @returns {Promise<import('./products.js').Product[]>}
  */
 export function readAll() {
   return inTransaction('readonly', (products) => products.getAll());
@@ -146,7 +146,7 @@ export function readAll() {
  * Every record as quickly as the list needs them: without pictures, a record that has one holding
  * `PICTURE_LATER` instead (see `readPictures`). Should the outlines not count as many records as
  * the store holds, the whole records are read.
- * @returns {Promise<import('./state.js').Product[]>} in no particular order
+ * @returns {Promise<import('./products.js').Product[]>} in no particular order
  */
 export async function readForList() {
   let outlined;
@@ -167,7 +167,7 @@ export async function readForList() {
  * (an empty one when the store no longer holds the record), within the transaction, then runs
  * `then`.
  * @param {IDBObjectStore} products
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @param {(fn: Function) => Function} step
  * @param {() => void} then
  */
@@ -189,7 +189,7 @@ function withPictures(products, records, step, then) {
 
 /**
  * Reads the pictures still to be read of these records from the store, into the records.
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @returns {Promise<void>}
  */
 export function readPictures(records) {
@@ -203,7 +203,7 @@ export function readPictures(records) {
  * Changes the outline entries of these records: each record's outline replaces the one with its
  * id, and the ids of `removed` lose theirs.
  * @param {IDBObjectStore} outlines
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @param {Array<*>} removed
  * @param {(fn: Function) => Function} step
  */
@@ -226,7 +226,7 @@ function updateOutlines(outlines, records, removed, step) {
 
 /**
  * Replaces the whole store by `records`: afterwards it holds exactly that list.
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @returns {Promise<void>} rejects with the transaction's error; the old contents then stay
  */
 export function saveAll(records) {
@@ -242,7 +242,7 @@ export function saveAll(records) {
 
 /**
  * Adds or replaces every record of the list in one transaction: all of them are stored or none.
- * @param {import('./state.js').Product[]} records
+ * @param {import('./products.js').Product[]} records
  * @returns {Promise<void>} rejects with the transaction's error; the store then stays as it was
  */
 export function saveSome(records) {
@@ -256,7 +256,7 @@ export function saveSome(records) {
 
 /**
  * Adds the record, or replaces the stored record with the same id.
- * @param {import('./state.js').Product} record
+ * @param {import('./products.js').Product} record
  * @returns {Promise<void>}
  */
 export function saveOne(record) {

@@ -1,14 +1,14 @@
 // The list's own editors: price and site price saved with Enter (the focus then moves down the
 // column), the status saved on change, the description saved 450 ms after the last keystroke.
-// Rows are drawn and reused by list-body.js, so the handlers sit once on the table body.
-import { findProduct, restoreRecord } from './state.js';
-import { AVAILABLE } from './status.js';
-import { $ } from './dom.js';
-import { saveOne } from './store.js';
-import { setStamp } from './stamp.js';
+// Rows are drawn and reused by body.js, so the handlers sit once on the table body.
+import { findProduct, restoreRecord } from '../shared/products.js';
+import { AVAILABLE } from '../shared/status.js';
+import { $ } from '../shared/dom.js';
+import { saveOne } from '../shared/store.js';
+import { setStamp } from '../shared/stamp.js';
 import { apply } from './list.js';
-import { currencyMultiplier, displayMoney, formatPriceOnInput } from './money.js';
-import { messageOf } from './errors.js';
+import { currencyMultiplier, displayMoney, formatPriceOnInput } from '../shared/money.js';
+import { messageOf } from '../shared/errors.js';
 import { inlineAmount, setInlinePrice, setInlineSitePrice, setInlineStatus } from './inline-rules.js';
 
 const FLASH_MS = 700;

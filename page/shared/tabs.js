@@ -1,13 +1,11 @@
 // Several tabs on one browser profile: every start of the program opens one more. After each
 // write of its own a tab tells the others; a tab told of a change (or of a change to the saved
-// lists in local storage, which the browser announces itself) reads the store again and redraws,
-// so a whole-store write in one tab never silently undoes what another saved. Search, filters,
-// sort and open dialogs stay as they are; a description still waiting to be saved is kept.
-import { state, byId } from './state.js';
+// lists in local storage, which the browser announces itself) reads the store again and announces
+// the change, so a whole-store write in one tab never silently undoes what another saved. The
+// features redraw themselves and keep search, filters, sort, open dialogs and a description still
+// waiting to be saved.
+import { state, byId, announceChange } from './products.js';
 import { readForList, afterEachWrite, writes } from './store.js';
-import { apply, fillCats } from './list.js';
-import { refreshCategoryListIfOpen } from './category-dialog.js';
-import { keepPendingDescriptions } from './inline.js';
 
 const CHANNEL = 'sarvel_price_manager_changes_v1';
 const STORAGE_PREFIX = 'sarvel_price_manager_';
@@ -40,10 +38,7 @@ async function reread() {
     return;
   }
   state.products = records.sort(byId);
-  keepPendingDescriptions();
-  fillCats();
-  apply();
-  refreshCategoryListIfOpen();
+  announceChange('other-tab');
 }
 
 /** Joins the tabs' channel; a browser without one works alone as before. */

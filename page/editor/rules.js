@@ -1,7 +1,7 @@
 // The product editor's rules, apart from its dialog: the checks, how an amount is shown in a money
 // field and read back, and how the form's values land on a record. Pure.
-import { rialsFromTyped, sarvelPriceFormat, sarvelPriceRaw, wholeShownAmount } from './money.js';
-import { stockOf } from './status.js';
+import { rialsFromTyped, sarvelPriceFormat, sarvelPriceRaw, wholeShownAmount } from '../shared/money.js';
+import { stockOf } from '../shared/status.js';
 
 export const NAME_MISSING = 'نام کالا را وارد کنید.';
 export const CATEGORY_MISSING = 'ابتدا یک دستهبندی ایجاد کنید.';
@@ -68,7 +68,7 @@ export function rialsFromField(text, multiplier, stored) {
 
 /**
  * Writes the form onto the record, as a save does.
- * @param {import('./state.js').Product} record the target, changed in place
+ * @param {import('../shared/products.js').Product} record the target, changed in place
  * @param {EditorForm} form
  * @param {object} how
  * @param {number} how.multiplier rials per shown unit
@@ -95,19 +95,4 @@ export function applyForm(record, form, { multiplier, opened, isNew, picture, no
   record.priceChangedInBatch = false;
   record.updatedAt = now.toISOString();
   record.isNew = isNew;
-}
-
-/**
- * The size a picture is drawn at: scaled down so that its longer side is `maxSide`, each side
- * rounded (never below one pixel); a picture that fits keeps its size.
- * @param {number} width
- * @param {number} height
- * @param {number} maxSide
- * @returns {{width: number, height: number}}
- */
-export function fittedSize(width, height, maxSide) {
-  const longer = Math.max(width, height);
-  if (longer <= maxSide) return { width, height };
-  const scale = maxSide / longer;
-  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
 }

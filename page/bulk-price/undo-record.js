@@ -6,7 +6,7 @@
 export const BULK_UNDO_KEY = 'sarvel_price_manager_bulk_undo_v1';
 
 /**
- * @typedef {{at: string, entries: import('./bulk-price.js').UndoEntry[]}} BulkUndo
+ * @typedef {{at: string, entries: import('./plan.js').UndoEntry[]}} BulkUndo
  *   at: the change time the bulk change wrote
  */
 

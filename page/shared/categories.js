@@ -1,7 +1,7 @@
 // The saved category list and the one list of categories that the page shows: the saved list
 // (categories that no product may use yet) joined with the categories in use. Names are compared
 // as exact text; every source is trimmed first. Storage is touched only when called.
-import { state } from './state.js';
+import { state } from './products.js';
 
 /** The local-storage key of the saved category list (a JSON array of names). */
 export const CATEGORIES_KEY = 'sarvel_price_manager_categories_v151';
@@ -17,7 +17,7 @@ export const faCompare = faOrder.compare;
 
 /**
  * A record's category as the category lists see it: trimmed text, empty when missing.
- * @param {import('./state.js').Product} product
+ * @param {import('./products.js').Product} product
  * @returns {string}
  */
 export function categoryOf(product) {
@@ -44,7 +44,7 @@ export function normalizedNames(list) {
 
 /**
  * The categories that these products carry, in their order (trimmed, empty ones left out).
- * @param {import('./state.js').Product[]} products
+ * @param {import('./products.js').Product[]} products
  * @returns {string[]}
  */
 export function categoriesInUse(products) {
@@ -54,7 +54,7 @@ export function categoriesInUse(products) {
 /**
  * The union of a saved list and the categories in use, without repeats, in "fa" order.
  * @param {unknown[]} saved
- * @param {import('./state.js').Product[]} products
+ * @param {import('./products.js').Product[]} products
  * @returns {string[]}
  */
 export function categoryUnion(saved, products) {

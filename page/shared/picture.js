@@ -1,9 +1,24 @@
 // Picture compression: every stored picture is a JPEG scaled so that its longer side is at most
-// a given size, because pictures live inside the records as data URLs.
-import { fittedSize } from './editor-rules.js';
+// a given size, because pictures live inside the records as data URLs. The document is touched
+// only when a picture is compressed.
 
 /** What the user is told when a chosen file is no picture; the picture shown before stays. */
 export const PICTURE_REFUSED = 'این فایل به‌عنوان عکس خوانده نشد و عکس قبلی تغییری نکرد. لطفاً یک فایل عکس انتخاب کنید.';
+
+/**
+ * The size a picture is drawn at: scaled down so that its longer side is `maxSide`, each side
+ * rounded (never below one pixel); a picture that fits keeps its size.
+ * @param {number} width
+ * @param {number} height
+ * @param {number} maxSide
+ * @returns {{width: number, height: number}}
+ */
+export function fittedSize(width, height, maxSide) {
+  const longer = Math.max(width, height);
+  if (longer <= maxSide) return { width, height };
+  const scale = maxSide / longer;
+  return { width: Math.max(1, Math.round(width * scale)), height: Math.max(1, Math.round(height * scale)) };
+}
 
 /** @param {Blob} file @returns {Promise<string>} the file as a data URL */
 function readAsDataUrl(file) {

@@ -1,14 +1,14 @@
 // The start-up load: runs last in the start-up, once every control is wired.
-import { state, byId } from './state.js';
+import { state, byId, announceChange } from './products.js';
 import { readForList, saveAll } from './store.js';
 import { setStamp } from './stamp.js';
 import { categoriesInUse, saveCategories, savedCategories } from './categories.js';
-import { apply, fillCats } from './list.js';
 
 /**
  * Reads the product store into `state.products` in ascending numeric id order, drops the filler
  * records of older data (rewriting the store only when there were any), adds every category in use
- * to the saved category list, sets the last-change stamp and draws the list. The records come
+ * to the saved category list, sets the last-change stamp and announces the change (the list draws
+ * itself). The records come
  * without their pictures: a row's picture is read when the row comes into view. A failure is
  * shown as an alert and skips the remaining steps, so the counters keep their first values.
  * @returns {Promise<void>}
@@ -21,8 +21,7 @@ export async function load() {
     state.products = kept;
     saveCategories([...savedCategories(), ...categoriesInUse(kept)]);
     setStamp();
-    fillCats();
-    apply();
+    announceChange('start');
   } catch (error) {
     alert('خطا در اجرای برنامه: ' + String(error));
   }

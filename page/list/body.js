@@ -8,8 +8,8 @@
 // that was not saved, and the focus leaves the body (a description box that the user made taller
 // keeps its height).
 import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
-import { pictureLater } from './picture-later.js';
-import { readPictures } from './store.js';
+import { pictureLater } from '../shared/picture-later.js';
+import { readPictures } from '../shared/store.js';
 
 /** @type {WeakMap<object, {fields: unknown[], unit: number, row: Element}>} each record's row */
 const productRows = new WeakMap();

@@ -2,7 +2,7 @@
 // at once, and the plan of what that changes. Pure: no DOM, so Node tests import it.
 // Every amount is whole rials. Percentages and typed amounts are read as exact decimals (BigInt),
 // so 12.5 % of an odd amount is rounded once, to the nearest rial, before the chosen rounding.
-import { storedAmount } from './money.js';
+import { storedAmount } from '../shared/money.js';
 
 /** The prices a bulk change may touch, in the dialog's order; `price` is chosen by default. */
 export const BULK_FIELDS = [
@@ -132,9 +132,9 @@ export function changedPrice(old, rule) {
 
 /**
  * What the rule does to these products, without changing them.
- * @param {import('./state.js').Product[]} products
+ * @param {import('../shared/products.js').Product[]} products
  * @param {BulkRule} rule
- * @returns {{changes: {product: import('./state.js').Product, prices: Record<string, number>}[],
+ * @returns {{changes: {product: import('../shared/products.js').Product, prices: Record<string, number>}[],
  *   unchanged: number, leftAtZero: number, clamped: number}} changes: the products with a price
  *   that moves, each with its new amounts of every chosen price; leftAtZero: products not changed
  *   that have a chosen price left at zero; clamped: changed products with a price that would have
@@ -170,10 +170,10 @@ const MARKS = ['previousPrice', 'priceChangedInBatch', 'updatedAt'];
  * The record after one planned change: the moved prices set; a moved selling price keeps the old
  * one in `previousPrice` and gets the price-change tag, as the spreadsheet import marks it; the
  * change time set.
- * @param {import('./state.js').Product} product left as it is
+ * @param {import('../shared/products.js').Product} product left as it is
  * @param {Record<string, number>} prices
  * @param {string} now ISO time
- * @returns {import('./state.js').Product} a new record
+ * @returns {import('../shared/products.js').Product} a new record
  */
 export function changedRecord(product, prices, now) {
   const record = { ...product };
@@ -195,8 +195,8 @@ export function changedRecord(product, prices, now) {
  */
 
 /**
- * @param {import('./state.js').Product} before
- * @param {import('./state.js').Product} after
+ * @param {import('../shared/products.js').Product} before
+ * @param {import('../shared/products.js').Product} after
  * @returns {UndoEntry}
  */
 export function undoEntry(before, after) {
@@ -208,7 +208,7 @@ export function undoEntry(before, after) {
 /**
  * Whether the product was changed after the bulk change: a key it wrote no longer holds what it
  * wrote (every edit of the page sets a new change time).
- * @param {import('./state.js').Product} product
+ * @param {import('../shared/products.js').Product} product
  * @param {UndoEntry} entry
  * @returns {boolean}
  */
@@ -218,9 +218,9 @@ export function editedSince(product, entry) {
 
 /**
  * The record as it was before the bulk change, its later-untouched other keys as they are now.
- * @param {import('./state.js').Product} product left as it is
+ * @param {import('../shared/products.js').Product} product left as it is
  * @param {UndoEntry} entry
- * @returns {import('./state.js').Product} a new record
+ * @returns {import('../shared/products.js').Product} a new record
  */
 export function undoneRecord(product, entry) {
   const record = { ...product };

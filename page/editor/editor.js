@@ -1,20 +1,18 @@
 // The product editor: the dialog `modal` that creates a product or changes every field of one,
-// its picture choice, Enter-to-save, and the rows' delete action. The rules live in editor-rules.js.
-import { state, nextId, findProduct, restoreRecord } from './state.js';
-import { AVAILABLE, UNAVAILABLE } from './status.js';
-import { $, on } from './dom.js';
-import { saveOne, deleteOne, readPictures } from './store.js';
-import { pictureLater } from './picture-later.js';
-import { setStamp } from './stamp.js';
-import { apply, fillCats } from './list.js';
-import { closeOnVeil, hideDialog } from './dialog.js';
-import { currencyMultiplier, formatPriceOnInput, sarvelPriceRaw } from './money.js';
-import { updateCurrencyUI } from './currency-ui.js';
-import { messageOf } from './errors.js';
-import { PICTURE_REFUSED, compressImage } from './picture.js';
-import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './editor-rules.js';
-
-export { compressImage };
+// its picture choice, Enter-to-save, and the rows' delete action. The rules live in rules.js.
+import { state, nextId, findProduct, restoreRecord, announceChange } from '../shared/products.js';
+import { AVAILABLE, UNAVAILABLE } from '../shared/status.js';
+import { $, on } from '../shared/dom.js';
+import { saveOne, deleteOne, readPictures } from '../shared/store.js';
+import { pictureLater } from '../shared/picture-later.js';
+import { setStamp } from '../shared/stamp.js';
+import { refillCategoryField, wireCategoryField } from './category-field.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { currencyMultiplier, formatPriceOnInput, sarvelPriceRaw } from '../shared/money.js';
+import { updateCurrencyUI } from '../shared/currency-ui.js';
+import { messageOf } from '../shared/errors.js';
+import { PICTURE_REFUSED, compressImage } from '../shared/picture.js';
+import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './rules.js';
 
 const SAVE_REFUSED = 'ذخیره کالا انجام نشد و تغییرات برگردانده شد: ';
 const DELETE_REFUSED = 'حذف کالا انجام نشد و کالا در لیست ماند: ';
@@ -74,7 +72,7 @@ export function openProductModal(id) {
   }
   state.editId = null;
   $('productModalTitle').textContent = 'محصول جدید';
-  fillCats();
+  refillCategoryField();
   for (const fieldId of ['eSku', 'eName', 'eDescription', 'eUrl', ...MONEY_FIELDS.map(([, f]) => f)]) $(fieldId).value = '';
   $('eStatus').value = AVAILABLE;
   openedAmounts = {};
@@ -96,7 +94,7 @@ function edit(id) {
   if (!record) return;
   state.editId = record.id;
   $('productModalTitle').textContent = 'ویرایش کالا';
-  fillCats();
+  refillCategoryField();
   $('eSku').value = record.sku ?? '';
   $('eName').value = record.name ?? '';
   $('eDescription').value = record.description ?? '';
@@ -122,7 +120,7 @@ export function closeModal() {
 
 /**
  * Reads the dialog, leaving each money field showing its bare digits.
- * @returns {import('./editor-rules.js').EditorForm}
+ * @returns {import('./rules.js').EditorForm}
  */
 function readForm() {
   const money = {};
@@ -142,10 +140,9 @@ function readForm() {
   };
 }
 
-/** Refreshes the category choices and the list, as every change of products ends. */
+/** Tells the page of a change of products, as every change ends. */
 function refresh() {
-  fillCats();
-  apply();
+  announceChange('editor');
 }
 
 async function saveOnce() {
@@ -271,6 +268,7 @@ function wireEnterToSave() {
 /** Wires the dialog, its veil, its picture chooser and money fields, Enter-to-save and the rows' buttons. */
 export function wireEditor() {
   closeOnVeil('modal', closeModal);
+  wireCategoryField();
   wirePictureChooser();
   wireMoneyFields();
   wireEnterToSave();

@@ -1,19 +1,18 @@
 // The bulk price dialog `bulkPriceModal`, opened by the toolbar's "تغییر گروهی قیمت" on exactly
 // the products the list shows, and the sub-toolbar's undo of the last bulk change. The preview
 // follows every choice as it is made; nothing is written before "اعمال تغییر".
-import { state } from './state.js';
-import { $, on } from './dom.js';
-import { esc, fmt } from './format.js';
-import { apply, fillCats } from './list.js';
-import { setStamp } from './stamp.js';
-import { closeOnVeil, hideDialog } from './dialog.js';
-import { messageOf } from './errors.js';
-import { currencyLabel, currencyMultiplier, displayMoney, storedAmount } from './money.js';
+import { state, announceChange, onProductsChanged } from '../shared/products.js';
+import { $, on } from '../shared/dom.js';
+import { esc, fmt } from '../shared/format.js';
+import { setStamp } from '../shared/stamp.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { messageOf } from '../shared/errors.js';
+import { currencyLabel, currencyMultiplier, displayMoney, storedAmount } from '../shared/money.js';
 import {
   BULK_DIRECTIONS, BULK_FIELDS, BULK_KINDS, BULK_STEPS, bulkPlan, bulkRule,
-} from './bulk-price.js';
-import { readBulkUndo } from './bulk-undo.js';
-import { currentRecords, undoBulkChange, writeBulkChange } from './bulk-price-write.js';
+} from './plan.js';
+import { keepBulkUndo, readBulkUndo } from './undo-record.js';
+import { currentRecords, undoBulkChange, writeBulkChange } from './write.js';
 
 const NOTHING_CHANGES = 'با این انتخاب‌ها هیچ قیمتی تغییر نمی‌کند.';
 const APPLY_REFUSED = 'مرورگر ذخیره تغییر گروهی قیمت را نپذیرفت و هیچ قیمتی تغییر نکرد: ';
@@ -42,6 +41,10 @@ export function wireBulkPrice() {
   closeOnVeil('bulkPriceModal', closeBulkPrice);
   on('bulkPriceOpen', 'click', openBulkPrice);
   on('bulkPriceUndo', 'click', undoLastBulkChange);
+  // Erasing every product leaves nothing to undo.
+  onProductsChanged(({ source }) => {
+    if (source === 'erase') keepBulkUndo(null);
+  });
 }
 
 /** Opens the dialog on the products the list shows now, their count in its title. */
@@ -129,8 +132,7 @@ async function writeOnce(work, refused) {
     writing = false;
   }
   setStamp();
-  fillCats();
-  apply();
+  announceChange('bulk-price');
   return { done: true, result };
 }
 

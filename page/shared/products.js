@@ -1,5 +1,6 @@
 // The page-wide working state. `state.products` is the authority while the page is open;
-// the product store mirrors it (every change is made here first, then written).
+// the product store mirrors it (every change is made here first, then written). Every change
+// is announced, so that each feature redraws what it shows of the products itself.
 
 /**
  * One product of the price list. Records from older data, an import or a backup may lack
@@ -70,4 +71,32 @@ export function findProduct(id) {
 export function restoreRecord(record, before) {
   for (const key of Object.keys(record)) if (!(key in before)) delete record[key];
   Object.assign(record, before);
+}
+
+/**
+ * A change as its listeners hear of it. `source` names who made it: "start" (the start-up load),
+ * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the list,
+ * which that row already shows), "erase" (every product erased with the page's other data), or the
+ * writer ("editor", "bulk-price", "import", "restore", "categories", "settings").
+ * @typedef {{source: string}} ProductsChange
+ */
+
+/** @type {((change: ProductsChange) => void)[]} */
+const listeners = [];
+
+/**
+ * Calls `listener` after every change of the products, the saved category list or the shop
+ * settings, in the order the listeners were added.
+ * @param {(change: ProductsChange) => void} listener
+ */
+export function onProductsChanged(listener) {
+  listeners.push(listener);
+}
+
+/**
+ * Tells every listener of a change; what a listener throws reaches the caller.
+ * @param {string} source
+ */
+export function announceChange(source) {
+  for (const listener of listeners) listener({ source });
 }

@@ -1,9 +1,9 @@
 // The list's body: a header row before every run of one category, then one row per product with
 // its inline editors. Pure: every value from a record passes through `esc`.
-import { esc, fmt } from './format.js';
-import { linkWrap } from './links.js';
-import { headingOf, headingTotals } from './list-rules.js';
-import { AVAILABLE, UNAVAILABLE } from './status.js';
+import { esc, fmt } from '../shared/format.js';
+import { linkWrap } from '../shared/links.js';
+import { headingOf, headingTotals } from './rules.js';
+import { AVAILABLE, UNAVAILABLE } from '../shared/status.js';
 
 const COLUMNS = 9;
 
@@ -12,14 +12,14 @@ export const EMPTY_ROW = `<tr><td class="empty" colspan="${COLUMNS}">کالای�
 
 /**
  * One entry of the drawn list.
- * @typedef {{heading: string, total: number} | {product: import('./state.js').Product, number: number}} ListEntry
+ * @typedef {{heading: string, total: number} | {product: import('../shared/products.js').Product, number: number}} ListEntry
  */
 
 /**
  * The rows to draw, in order: a heading entry whenever the category differs from the previous
  * product's (the heading's total counts the whole list, not the run), then the product with its
  * running number from 1.
- * @param {import('./state.js').Product[]} list
+ * @param {import('../shared/products.js').Product[]} list
  * @returns {ListEntry[]}
  */
 export function listEntries(list) {
@@ -103,7 +103,7 @@ function statusSelect(p, id) {
 
 /**
  * The record's fields that its row shows: two records with equal values draw equal rows.
- * @param {import('./state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @returns {unknown[]}
  */
 export function rowFields(p) {
@@ -113,7 +113,7 @@ export function rowFields(p) {
 /**
  * One product's row. The text area's content starts with a line break because the parser drops
  * one there, so a description that starts with a line break keeps it.
- * @param {import('./state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @param {number} number its running number
  * @param {(rials: *) => string} money how an amount is shown
  * @returns {string}

@@ -2,14 +2,13 @@
 // and delete one that no product uses. Every drawing reads `categories()` afresh and keeps the
 // names it drew, so the item buttons, through one listener on the list, reach the operation with
 // the name exactly as drawn, whatever characters it holds.
-import { state } from './state.js';
-import { $, on } from './dom.js';
-import { saveAll } from './store.js';
-import { esc } from './format.js';
-import { apply, fillCats } from './list.js';
-import { closeOnVeil, hideDialog } from './dialog.js';
-import { messageOf } from './errors.js';
-import { categories, saveCategories, savedCategories } from './categories.js';
+import { state, announceChange, onProductsChanged } from '../shared/products.js';
+import { $, on } from '../shared/dom.js';
+import { saveAll } from '../shared/store.js';
+import { esc } from '../shared/format.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { messageOf } from '../shared/errors.js';
+import { categories, saveCategories, savedCategories } from '../shared/categories.js';
 
 const EXISTS = 'این دستهبندی از قبل وجود دارد.';
 const ADDED = 'دستهبندی ایجاد شد. اکنون میتوانید کالاهای این دسته را تعریف کنید.';
@@ -33,15 +32,19 @@ function renderCategoryList() {
  * Draws the list again when the dialog is open and the user is not at work in it (the focus is
  * outside the list), for a change made elsewhere.
  */
-export function refreshCategoryListIfOpen() {
+function refreshCategoryListIfOpen() {
   if ($('categoryModal').classList.contains('show') && !$('categoryList').contains(document.activeElement)) {
     renderCategoryList();
   }
 }
 
-/** Closes the dialog on a click on its veil, and runs the items' buttons through one listener on the list. */
+/**
+ * Closes the dialog on a click on its veil, runs the items' buttons through one listener on the
+ * list, and follows every change made elsewhere.
+ */
 export function wireCategoryDialog() {
   closeOnVeil('categoryModal', closeCategoryModal);
+  onProductsChanged(refreshCategoryListIfOpen);
   on('categoryList', 'click', (event) => {
     const button = event.target.closest('button');
     if (!button) return;
@@ -52,8 +55,7 @@ export function wireCategoryDialog() {
 }
 
 function refresh() {
-  fillCats();
-  apply();
+  announceChange('categories');
   renderCategoryList();
 }
 
