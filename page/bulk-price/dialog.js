@@ -1,10 +1,10 @@
 // The bulk price dialog `bulkPriceModal`, opened by the toolbar's "تغییر گروهی قیمت" on exactly
 // the products the list shows, and the sub-toolbar's undo of the last bulk change. The preview
 // follows every choice as it is made; nothing is written before "اعمال تغییر".
-import { state, announceChange, onProductsChanged } from '../shared/products.js';
+import { onProductsChanged } from '../shared/products.js';
+import { shownProducts } from '../shared/shown.js';
 import { $, on } from '../shared/dom.js';
 import { esc, fmt } from '../shared/format.js';
-import { setStamp } from '../shared/stamp.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { messageOf } from '../shared/errors.js';
 import { currencyLabel, currencyMultiplier, displayMoney, storedAmount } from '../shared/money.js';
@@ -49,7 +49,7 @@ export function wireBulkPrice() {
 
 /** Opens the dialog on the products the list shows now, their count in its title. */
 function openBulkPrice() {
-  shownIds = state.filtered.map((p) => p.id);
+  shownIds = shownProducts().map((p) => p.id);
   $('bulkPriceTitle').textContent = `تغییر گروهی قیمت — ${fmt(shownIds.length)} کالا`;
   const step = $('bulkStep').value;
   $('bulkStep').replaceChildren(...BULK_STEPS.map((n) =>
@@ -79,7 +79,7 @@ function currentRule() {
 }
 
 /** The products the dialog works on, as they are now (a product deleted meanwhile is left out). */
-function shownProducts() {
+function chosenProducts() {
   return currentRecords(shownIds).filter(Boolean);
 }
 
@@ -94,7 +94,7 @@ function showPreview() {
     return;
   }
   const { fields } = made.rule;
-  const plan = bulkPlan(shownProducts(), made.rule);
+  const plan = bulkPlan(chosenProducts(), made.rule);
   const count = (caption, n, id) => `<span>${caption}: <b id="${id}">${fmt(n)}</b></span>`;
   $('bulkSummary').innerHTML = [
     count('تغییر می‌کند', plan.changes.length, 'bulkChanged'),
@@ -114,7 +114,7 @@ function showPreview() {
 
 /**
  * Runs one write at a time, so a second click does not write twice; a refusal is said in Persian
- * after `refused`. Once written, the list shows the products as they are now.
+ * after `refused`.
  * @param {() => Promise<*>} work
  * @param {string} refused
  * @returns {Promise<{done: boolean, result?: *}>}
@@ -131,8 +131,6 @@ async function writeOnce(work, refused) {
   } finally {
     writing = false;
   }
-  setStamp();
-  announceChange('bulk-price');
   return { done: true, result };
 }
 
@@ -143,7 +141,7 @@ async function applyBulkChange() {
     alert(made.error);
     return;
   }
-  const { changes } = bulkPlan(shownProducts(), made.rule);
+  const { changes } = bulkPlan(chosenProducts(), made.rule);
   if (!changes.length) {
     alert(NOTHING_CHANGES);
     return;

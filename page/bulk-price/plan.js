@@ -3,6 +3,7 @@
 // Every amount is whole rials. Percentages and typed amounts are read as exact decimals (BigInt),
 // so 12.5 % of an odd amount is rounded once, to the nearest rial, before the chosen rounding.
 import { storedAmount } from '../shared/money.js';
+import { PRICE_MARKING, PRICE_MARK_KEYS, markPriceChange } from '../shared/price-marks.js';
 
 /** The prices a bulk change may touch, in the dialog's order; `price` is chosen by default. */
 export const BULK_FIELDS = [
@@ -164,7 +165,7 @@ export function bulkPlan(products, rule) {
 }
 
 // The keys a bulk change may write besides the prices.
-const MARKS = ['previousPrice', 'priceChangedInBatch', 'updatedAt'];
+const MARKS = [...PRICE_MARK_KEYS, 'updatedAt'];
 
 /**
  * The record after one planned change: the moved prices set; a moved selling price keeps the old
@@ -180,10 +181,7 @@ export function changedRecord(product, prices, now) {
   for (const [key, rials] of Object.entries(prices)) {
     if (rials !== storedAmount(product[key])) record[key] = rials;
   }
-  if ('price' in prices && prices.price !== storedAmount(product.price)) {
-    record.previousPrice = storedAmount(product.price);
-    record.priceChangedInBatch = true;
-  }
+  markPriceChange(record, product.price, PRICE_MARKING.batch);
   record.updatedAt = now;
   return record;
 }

@@ -1,10 +1,11 @@
-// Writing a bulk price change and undoing the last one. Each is one store transaction, and the
-// products in memory change only once the store has taken it, so a refused write leaves the page,
-// the store and the undo record as they were.
-import { state, restoreRecord } from '../shared/products.js';
-import { saveSome } from '../shared/store.js';
+// Writing a bulk price change and undoing the last one. Each is one store transaction through the
+// products' change path, so a refused write leaves the page, the store and the undo record as they
+// were; a change taken is stamped, and the list redraws itself.
+import { allProducts, putProducts } from '../shared/products.js';
 import { changedRecord, editedSince, undoEntry, undoneRecord } from './plan.js';
 import { keepBulkUndo, readBulkUndo } from './undo-record.js';
+
+const BULK = { source: 'bulk-price', stamp: true };
 
 /**
  * The records in memory with these ids, by one index rather than a search per id (the list may
@@ -13,7 +14,7 @@ import { keepBulkUndo, readBulkUndo } from './undo-record.js';
  * @returns {(import('../shared/products.js').Product|undefined)[]}
  */
 export function currentRecords(ids) {
-  const index = new Map(state.products.map((p) => [p.id, p]));
+  const index = new Map(allProducts().map((p) => [p.id, p]));
   return ids.map((id) => index.get(id));
 }
 
@@ -30,19 +31,11 @@ export async function writeBulkChange(changes, now) {
   const previous = readBulkUndo();
   keepBulkUndo({ at: now, entries: records.map((after, i) => undoEntry(changes[i].product, after)) });
   try {
-    await saveSome(records);
+    await putProducts(records, BULK);
   } catch (error) {
     keepBulkUndo(previous);
     throw error;
   }
-  putInMemory(records);
-}
-
-// Found again by id: another tab's write may have replaced the objects while the store was writing.
-/** Makes the products in memory these stored records. */
-function putInMemory(records) {
-  const products = currentRecords(records.map((r) => r.id));
-  records.forEach((record, i) => products[i] && restoreRecord(products[i], record));
 }
 
 /**
@@ -62,8 +55,7 @@ export async function undoBulkChange(undo) {
     if (editedSince(product, entry)) edited.push(String(product.name ?? ''));
     else restored.push(undoneRecord(product, entry));
   }
-  await saveSome(restored);
-  putInMemory(restored);
+  await putProducts(restored, BULK);
   keepBulkUndo(null);
   return { restored: restored.length, edited };
 }

@@ -2,9 +2,8 @@
 // and delete one that no product uses. Every drawing reads `categories()` afresh and keeps the
 // names it drew, so the item buttons, through one listener on the list, reach the operation with
 // the name exactly as drawn, whatever characters it holds.
-import { state, announceChange, onProductsChanged } from '../shared/products.js';
+import { allProducts, announceChange, onProductsChanged, replaceProducts } from '../shared/products.js';
 import { $, on } from '../shared/dom.js';
-import { saveAll } from '../shared/store.js';
 import { esc } from '../shared/format.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { messageOf } from '../shared/errors.js';
@@ -54,6 +53,7 @@ export function wireCategoryDialog() {
   });
 }
 
+/** Tells the page that the saved category list changed, and draws the dialog's list again. */
 function refresh() {
   announceChange('categories');
   renderCategoryList();
@@ -89,7 +89,8 @@ export function addCategory() {
 /**
  * Gives the category at this position the name typed in its field, moving its products and
  * rewriting the whole store; their `updatedAt` stays. Two categories are never merged. A refused
- * write puts back the old names and the old saved list and says so.
+ * write changes neither the products nor the saved list: the dialog shows the old name again and
+ * says so.
  * @param {number} index the item's position
  * @param {string} oldName the item's name
  */
@@ -100,21 +101,19 @@ async function renameCategory(index, oldName) {
     alert(DUPLICATE);
     return;
   }
-  const savedBefore = savedCategories();
-  const moved = state.products.filter((p) => p.category === oldName);
-  for (const p of moved) p.category = name;
-  const saved = savedBefore.map((n) => (n === oldName ? name : n));
-  saveCategories(saved.includes(name) ? saved : [...saved, name]);
+  const renamed = allProducts().map((p) => (p.category === oldName ? { ...p, category: name } : p));
+  const saved = savedCategories().map((n) => (n === oldName ? name : n));
   try {
-    await saveAll(state.products);
+    await replaceProducts(renamed, {
+      source: 'categories',
+      alongside: () => saveCategories(saved.includes(name) ? saved : [...saved, name]),
+    });
   } catch (error) {
-    for (const p of moved) p.category = oldName;
-    saveCategories(savedBefore);
-    refresh();
+    renderCategoryList();
     alert(RENAME_REFUSED + messageOf(error));
     return;
   }
-  refresh();
+  renderCategoryList();
 }
 
 /**
@@ -122,7 +121,7 @@ async function renameCategory(index, oldName) {
  * @param {string} name
  */
 function deleteCategory(name) {
-  const used = state.products.filter((p) => p.category === name).length;
+  const used = allProducts().filter((p) => p.category === name).length;
   if (used > 0) {
     alert(`این دستهبندی ${used} کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.`);
     return;

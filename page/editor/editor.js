@@ -1,11 +1,10 @@
 // The product editor: the dialog `modal` that creates a product or changes every field of one,
 // its picture choice, Enter-to-save, and the rows' delete action. The rules live in rules.js.
-import { state, nextId, findProduct, restoreRecord, announceChange } from '../shared/products.js';
+import { allProducts, deleteProduct, findProduct, nextId, putProducts } from '../shared/products.js';
 import { AVAILABLE, UNAVAILABLE } from '../shared/status.js';
 import { $, on } from '../shared/dom.js';
-import { saveOne, deleteOne, readPictures } from '../shared/store.js';
+import { readPictures } from '../shared/store.js';
 import { pictureLater } from '../shared/picture-later.js';
-import { setStamp } from '../shared/stamp.js';
 import { refillCategoryField, wireCategoryField } from './category-field.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { currencyMultiplier, formatPriceOnInput, sarvelPriceRaw } from '../shared/money.js';
@@ -25,6 +24,8 @@ let pendingPicture = null;
 // Counts picture choices and openings, so that a compression that a newer choice or opening has
 // overtaken changes nothing.
 let pictureTurn = 0;
+// The id of the product the dialog is open on; null for a new product.
+let editId = null;
 // The save in flight: a second Enter or click joins it instead of adding the product twice.
 let saving = null;
 
@@ -70,7 +71,7 @@ export function openProductModal(id) {
     edit(id);
     return;
   }
-  state.editId = null;
+  editId = null;
   $('productModalTitle').textContent = 'محصول جدید';
   refillCategoryField();
   for (const fieldId of ['eSku', 'eName', 'eDescription', 'eUrl', ...MONEY_FIELDS.map(([, f]) => f)]) $(fieldId).value = '';
@@ -92,7 +93,7 @@ export function openProductModal(id) {
 function edit(id) {
   const record = findProduct(id);
   if (!record) return;
-  state.editId = record.id;
+  editId = record.id;
   $('productModalTitle').textContent = 'ویرایش کالا';
   refillCategoryField();
   $('eSku').value = record.sku ?? '';
@@ -113,7 +114,7 @@ function edit(id) {
   showDialog();
 }
 
-/** Hides the dialog; the fields and `editId` keep what they hold. */
+/** Hides the dialog; the fields and the product it was open on stay for the next save. */
 export function closeModal() {
   hideDialog('modal');
 }
@@ -140,11 +141,6 @@ function readForm() {
   };
 }
 
-/** Tells the page of a change of products, as every change ends. */
-function refresh() {
-  announceChange('editor');
-}
-
 async function saveOnce() {
   const form = readForm();
   const problem = formProblem(form);
@@ -152,34 +148,27 @@ async function saveOnce() {
     alert(problem);
     return;
   }
-  const editId = state.editId;
+  const openedOn = editId;
   const opened = openedAmounts;
   await pendingPicture;
-  const isNew = editId === null;
-  const record = isNew ? { id: nextId(state.products), imageName: '', imageData: '' } : findProduct(editId);
-  if (!record) return;
-  const before = { ...record };
+  const isNew = openedOn === null;
+  const current = isNew ? { id: nextId(allProducts()), imageName: '', imageData: '' } : findProduct(openedOn);
+  if (!current) return;
+  const record = { ...current };
   applyForm(record, form, { multiplier: currencyMultiplier(), opened, isNew, picture: chosenPicture, now: new Date() });
-  if (isNew) state.products.push(record);
   try {
-    await saveOne(record);
+    await putProducts([record], { source: 'editor', stamp: true });
   } catch (error) {
-    // What the user sees must be what a reload would show: the record goes back as it was,
-    // without the fields that the save added to it.
-    if (isNew) state.products.splice(state.products.indexOf(record), 1);
-    else restoreRecord(record, before);
-    refresh();
     alert(SAVE_REFUSED + messageOf(error));
     return;
   }
-  setStamp();
-  refresh();
   closeModal();
 }
 
 /**
- * Checks the dialog, writes the product, refreshes the list and closes the dialog. Waits for a
- * picture still being compressed. While one save is being written, further calls join it.
+ * Checks the dialog, writes the product (the list then redraws itself) and closes the dialog.
+ * Waits for a picture still being compressed. While one save is being written, further calls
+ * join it.
  * @returns {Promise<void>}
  */
 export function saveEdit() {
@@ -188,7 +177,7 @@ export function saveEdit() {
 }
 
 /**
- * Asks, then deletes the product. A refused delete puts it back in its place and says so.
+ * Asks, then deletes the product. A refused delete leaves it in the list and says so.
  * @param {*} id
  * @returns {Promise<void>}
  */
@@ -196,17 +185,11 @@ async function removeProduct(id) {
   const record = findProduct(id);
   if (!record) return;
   if (!confirm(`کالای «${record.name ?? ''}» حذف شود؟`)) return;
-  const index = state.products.indexOf(record);
-  state.products.splice(index, 1);
   try {
-    await deleteOne(record.id);
+    await deleteProduct(record.id, { source: 'editor' });
   } catch (error) {
-    state.products.splice(Math.min(index, state.products.length), 0, record);
-    refresh();
     alert(DELETE_REFUSED + messageOf(error));
-    return;
   }
-  refresh();
 }
 
 /** Runs the rows' edit and delete buttons through one listener on the table body. */

@@ -2,6 +2,7 @@
 // field and read back, and how the form's values land on a record. Pure.
 import { rialsFromTyped, sarvelPriceFormat, sarvelPriceRaw, wholeShownAmount } from '../shared/money.js';
 import { stockOf } from '../shared/status.js';
+import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
 
 export const NAME_MISSING = 'نام کالا را وارد کنید.';
 export const CATEGORY_MISSING = 'ابتدا یک دستهبندی ایجاد کنید.';
@@ -78,7 +79,7 @@ export function rialsFromField(text, multiplier, stored) {
  * @param {Date} how.now
  */
 export function applyForm(record, form, { multiplier, opened, isNew, picture, now }) {
-  const oldPrice = Number(record.price) || 0;
+  const oldPrice = record.price;
   record.sku = form.sku.trim();
   record.name = form.name.trim();
   record.description = form.description.trim();
@@ -91,8 +92,7 @@ export function applyForm(record, form, { multiplier, opened, isNew, picture, no
     record.imageName = picture.name;
     record.imageData = picture.data;
   }
-  record.previousPrice = oldPrice;
-  record.priceChangedInBatch = false;
+  markPriceChange(record, oldPrice, PRICE_MARKING.editorSave);
   record.updatedAt = now.toISOString();
   record.isNew = isNew;
 }

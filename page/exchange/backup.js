@@ -1,8 +1,8 @@
 // The sub-toolbar's whole-data-set operations: "پشتیبان اطلاعات" (download the backup file),
 // "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
-// The file rules live in backup-file.js; this module reads and writes the page's state.
-import { state, announceChange } from '../shared/products.js';
-import { readPictures, saveAll } from '../shared/store.js';
+// The file rules live in backup-file.js; this module reads and writes the page's data.
+import { allProducts, replaceProducts } from '../shared/products.js';
+import { readPictures } from '../shared/store.js';
 import { categories, saveCategories } from '../shared/categories.js';
 import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
 import { adText, setAdText } from '../shared/ad-text.js';
@@ -27,13 +27,13 @@ const RESET_DONE = 'کلیه اطلاعات برنامه پاک شد.';
  * @returns {import('./backup-file.js').DataSet}
  */
 export function currentDataSet() {
-  return { settings: appSettings, categories: categories(), products: state.products, adText: adText() };
+  return { settings: appSettings, categories: categories(), products: allProducts(), adText: adText() };
 }
 
 /** Downloads the backup file of this moment. @returns {Promise<void>} */
 export async function exportBackup() {
   try {
-    await readPictures(state.products);
+    await readPictures(allProducts());
   } catch (error) {
     alert(BACKUP_FAILED + messageOf(error));
     return;
@@ -64,15 +64,14 @@ async function restore(text) {
   const savedList = restoredCategories(parsed, products);
   const settings = restoredSettings(parsed, DEFAULT_SETTINGS);
   const restoredAd = restoredAdText(parsed);
-  await saveAll(products);
-  state.products = products;
-  try {
-    saveCategories(savedList);
-    if (settings) putSettings(settings);
-    if (restoredAd !== undefined) setAdText(restoredAd);
-  } finally {
-    announceChange('restore');
-  }
+  await replaceProducts(products, {
+    source: 'restore',
+    alongside: () => {
+      saveCategories(savedList);
+      if (settings) putSettings(settings);
+      if (restoredAd !== undefined) setAdText(restoredAd);
+    },
+  });
   alert(restoredMessage(renumbered));
 }
 
@@ -103,16 +102,18 @@ export async function importBackup(event) {
 export async function clearAllData() {
   if (!confirm(RESET_WARNING) || !confirm(RESET_FINAL)) return;
   try {
-    await saveAll([]);
+    await replaceProducts([], {
+      source: 'erase',
+      alongside: () => {
+        saveCategories([]);
+        replaceSettings({ ...DEFAULT_SETTINGS });
+        saveSettingsLocal();
+        setAdText('');
+      },
+    });
   } catch (error) {
     alert(RESET_FAILED + messageOf(error));
     return;
   }
-  state.products = [];
-  saveCategories([]);
-  replaceSettings({ ...DEFAULT_SETTINGS });
-  saveSettingsLocal();
-  setAdText('');
-  announceChange('erase');
   alert(RESET_DONE);
 }

@@ -3,7 +3,7 @@
 // template). None of them changes any data.
 import JSZip from 'jszip';
 import { appSettings } from '../shared/settings.js';
-import { state } from '../shared/products.js';
+import { allProducts } from '../shared/products.js';
 import { readPictures } from '../shared/store.js';
 import { messageOf } from '../shared/errors.js';
 import { pageCatalogParts } from '../output/catalog-download.js';
@@ -40,7 +40,7 @@ export function exportSourceBackup() {
  */
 export async function exportAllPackage() {
   try {
-    await readPictures(state.products);
+    await readPictures(allProducts());
     const zip = new JSZip();
     zip.file(`catalog-${appSettings.listNumber}.html`, pageCatalogParts().join(''));
     zip.file('backup.json', backupText(backupRecord(currentDataSet())));

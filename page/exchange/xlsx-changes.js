@@ -2,7 +2,7 @@
 // with the list after it, marking new products, changed prices and changed statuses. Products
 // are identified by their report key (SKU, else name, in lower case), so a product whose key
 // the import changed counts as new. No DOM access.
-import { storedAmount } from '../shared/money.js';
+import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
 
 /**
  * A product's report key: its SKU when it has one, else its name, in lower case.
@@ -60,10 +60,8 @@ export function markChanges(before, products, now) {
       continue;
     }
     const old = entry.byId.get(p.id) ?? entry.last;
-    if (storedAmount(old.price) !== storedAmount(p.price)) {
+    if (markPriceChange(p, old.price, PRICE_MARKING.batch)) {
       counts.priceChanged++;
-      p.previousPrice = storedAmount(old.price);
-      p.priceChangedInBatch = true;
       p.updatedAt = now;
     }
     if (String(old.status ?? '') !== String(p.status ?? '')) {
@@ -72,15 +70,6 @@ export function markChanges(before, products, now) {
     }
   }
   return counts;
-}
-
-/**
- * Copies of the records with the price-change mark of the previous import cleared.
- * @param {import('../shared/products.js').Product[]} products not changed
- * @returns {import('../shared/products.js').Product[]}
- */
-export function clearPriceMarks(products) {
-  return products.map((p) => ({ ...p, priceChangedInBatch: false }));
 }
 
 /**

@@ -6,8 +6,9 @@
 // Each product's row element stays with its record and is reused while the fields it shows are
 // unchanged. What the user sees is what a drawing from scratch shows: reused rows lose any typing
 // that was not saved, and the focus leaves the body (a description box that the user made taller
-// keeps its height).
+// keeps its height). A description typed and not saved yet is drawn in place of the stored one.
 import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
+import { descriptionDraft } from './description-drafts.js';
 import { pictureLater } from '../shared/picture-later.js';
 import { readPictures } from '../shared/store.js';
 
@@ -46,6 +47,12 @@ function discardEdits() {
   edited.clear();
 }
 
+/** The record as its row shows it: with the description typed in the row, while it is not saved. */
+function asShown(product) {
+  const draft = descriptionDraft(product.id);
+  return draft === undefined ? product : { ...product, description: draft };
+}
+
 const sameFields = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
 
 function renumber(row, number) {
@@ -71,7 +78,7 @@ function showPictures(imgs) {
     img.src = product.imageData;
     // The row now shows the record as it is: a later drawing keeps it.
     const kept = productRows.get(product);
-    if (kept?.row === img.closest('tr')) kept.fields = rowFields(product);
+    if (kept?.row === img.closest('tr')) kept.fields = rowFields(asShown(product));
   });
   if (products.some(pictureLater)) readPictures(products).then(show, () => {});
   else show();
@@ -113,12 +120,12 @@ function rowsFor(entries, money, unit, box) {
   entries.forEach((entry, i) => {
     if (entry.product) {
       const kept = productRows.get(entry.product);
-      if (kept && kept.unit === unit && sameFields(kept.fields, rowFields(entry.product))) {
+      if (kept && kept.unit === unit && sameFields(kept.fields, rowFields(asShown(entry.product)))) {
         rows[i] = kept.row;
         renumber(kept.row, entry.number);
         return;
       }
-      markup.push(productRow(entry.product, entry.number, money));
+      markup.push(productRow(asShown(entry.product), entry.number, money));
     } else {
       const html = headingRow(entry.heading, entry.total);
       headingMarkup.set(i, html);
@@ -133,7 +140,7 @@ function rowsFor(entries, money, unit, box) {
     rows[i] = row;
     const { product } = entries[i];
     if (!product) return;
-    productRows.set(product, { fields: rowFields(product), unit, row });
+    productRows.set(product, { fields: rowFields(asShown(product)), unit, row });
     showPictureInView(row, product, box);
   });
   for (const [i, html] of headingMarkup) {

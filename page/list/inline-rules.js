@@ -2,6 +2,7 @@
 // how each edit lands on its record. Pure.
 import { rialsFromTyped, storedAmount } from '../shared/money.js';
 import { AVAILABLE, UNAVAILABLE, stockOf } from '../shared/status.js';
+import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
 
 /**
  * The rials a list price field stands for. A field still showing exactly what the list drew for
@@ -27,11 +28,10 @@ export function inlineAmount(text, stored, multiplier, money) {
  * @returns {boolean} whether the record changed
  */
 export function setInlinePrice(record, amount, now) {
-  const old = storedAmount(record.price);
-  if (amount === old) return false;
-  record.previousPrice = old;
+  const old = record.price;
+  if (amount === storedAmount(old)) return false;
   record.price = amount;
-  record.priceChangedInBatch = false;
+  markPriceChange(record, old, PRICE_MARKING.rowEdit);
   record.updatedAt = now.toISOString();
   return true;
 }

@@ -1,15 +1,16 @@
 // The list's own editors: price and site price saved with Enter (the focus then moves down the
 // column), the status saved on change, the description saved 450 ms after the last keystroke.
-// Rows are drawn and reused by body.js, so the handlers sit once on the table body.
-import { findProduct, restoreRecord } from '../shared/products.js';
+// Rows are drawn and reused by body.js, so the handlers sit once on the table body. A row edit
+// is announced as such: the row already shows it, and the list is not redrawn for it (the status
+// redraws it, so that a status filter drops the row).
+import { findProduct, putProducts } from '../shared/products.js';
 import { AVAILABLE } from '../shared/status.js';
 import { $ } from '../shared/dom.js';
-import { saveOne } from '../shared/store.js';
-import { setStamp } from '../shared/stamp.js';
 import { apply } from './list.js';
 import { currencyMultiplier, displayMoney, formatPriceOnInput } from '../shared/money.js';
 import { messageOf } from '../shared/errors.js';
 import { inlineAmount, setInlinePrice, setInlineSitePrice, setInlineStatus } from './inline-rules.js';
+import { descriptionDraft, dropDescriptionDraft, keepDescriptionDraft } from './description-drafts.js';
 
 const FLASH_MS = 700;
 const DESCRIPTION_DELAY_MS = 450;
@@ -18,7 +19,7 @@ const DESCRIPTION_REFUSED = 'خطا در ذخیره توضیحات: ';
 const PRICE_REFUSED = 'ذخیره قیمت انجام نشد و مقدار قبلی برگردانده شد: ';
 const STATUS_REFUSED = 'ذخیره وضعیت انجام نشد و وضعیت قبلی برگردانده شد: ';
 
-/** @type {Map<number, {timer: number, before: object, text: string}>} each product's pending description save */
+/** @type {Map<*, number>} each product's pending description save */
 const descriptionTimers = new Map();
 
 
@@ -28,19 +29,24 @@ function flash(element, ms) {
 }
 
 /**
- * Writes a changed record; a refused write puts the record back, redraws and says so.
- * @returns {Promise<boolean>} whether the store holds the record as it is now
+ * Writes a row's edit, stamped, or only stamps when the edit changed nothing. A refused write
+ * redraws the list, which then shows what the store holds, and says so.
+ * @param {object|null} record the changed copy of a product, null when nothing changed
+ * @param {string} refused
+ * @param {() => void} [settled] runs once the store has answered, before anything is redrawn
+ * @returns {Promise<boolean>} whether the store took it
  */
-async function write(record, before, refused) {
+async function write(record, refused, settled = () => {}) {
   try {
-    await saveOne(record);
-    return true;
+    await putProducts(record ? [record] : [], { source: 'row', stamp: true });
   } catch (error) {
-    restoreRecord(record, before);
+    settled();
     apply();
     alert(refused + messageOf(error));
     return false;
   }
+  settled();
+  return true;
 }
 
 /** Gives the focus to the same field of the next row, when there is one, scrolling only as needed. */
@@ -56,13 +62,12 @@ function advance(input, className) {
 }
 
 async function saveAmount(id, input, key, setAmount, className) {
-  const record = findProduct(id);
-  if (!record) return;
-  const before = { ...record };
+  const product = findProduct(id);
+  if (!product) return;
+  const record = { ...product };
   const amount = inlineAmount(input.value, record[key], currencyMultiplier(), displayMoney);
-  if (setAmount(record, amount, new Date()) && !(await write(record, before, PRICE_REFUSED))) return;
+  if (!(await write(setAmount(record, amount, new Date()) ? record : null, PRICE_REFUSED))) return;
   input.value = displayMoney(record[key]);
-  setStamp();
   flash(input, FLASH_MS);
   advance(input, className);
 }
@@ -91,56 +96,41 @@ export function inlineSitePriceSave(id, input) {
  * @param {HTMLSelectElement} select
  */
 export async function inlineStatusSave(id, select) {
-  const record = findProduct(id);
-  if (!record) return;
-  const before = { ...record };
-  if (setInlineStatus(record, select.value, new Date()) && !(await write(record, before, STATUS_REFUSED))) return;
+  const product = findProduct(id);
+  if (!product) return;
+  const record = { ...product };
+  if (!(await write(setInlineStatus(record, select.value, new Date()) ? record : null, STATUS_REFUSED))) return;
   select.classList.toggle('ok', record.status === AVAILABLE);
   select.classList.toggle('no', record.status !== AVAILABLE);
-  setStamp();
   apply();
 }
 
 /**
- * Puts the typed description on the record at once, as typed, and writes it 450 ms after the last
- * keystroke for this product. A refused write puts back the description the store holds.
+ * Keeps the typed description as the row's draft, as typed, and writes it 450 ms after the last
+ * keystroke for this product. A refused write drops the draft: the row shows the stored one.
  * @param {*} id
  * @param {HTMLTextAreaElement} area
  */
 export function queueDescriptionSave(id, area) {
-  let record = findProduct(id);
-  if (!record) return;
-  const pending = descriptionTimers.get(record.id);
-  const before = pending ? pending.before : { ...record };
-  if (pending) clearTimeout(pending.timer);
-  record.description = area.value;
-  const timer = setTimeout(async () => {
-    descriptionTimers.delete(record.id);
-    // The store may have been read again meanwhile (another tab wrote): save the current record.
-    record = findProduct(record.id) ?? record;
-    record.description = area.value;
-    record.updatedAt = new Date().toISOString();
-    try {
-      await saveOne(record);
-    } catch (error) {
-      record.description = before.description;
-      if ('updatedAt' in before) record.updatedAt = before.updatedAt; else delete record.updatedAt;
-      apply();
-      alert(DESCRIPTION_REFUSED + messageOf(error));
-      return;
-    }
-    flash(area, DESCRIPTION_FLASH_MS);
-    setStamp();
-  }, DESCRIPTION_DELAY_MS);
-  descriptionTimers.set(record.id, { timer, before, text: area.value });
+  const product = findProduct(id);
+  if (!product) return;
+  clearTimeout(descriptionTimers.get(product.id));
+  keepDescriptionDraft(product.id, area.value);
+  descriptionTimers.set(product.id, setTimeout(() => saveDescription(product, area), DESCRIPTION_DELAY_MS));
 }
 
-/** After the store was read again, puts each description still waiting to be saved back on its record. */
-export function keepPendingDescriptions() {
-  for (const [id, { text }] of descriptionTimers) {
-    const record = findProduct(id);
-    if (record) record.description = text;
-  }
+/**
+ * Writes a product's draft, onto the product as it is now: the store may have been read again
+ * meanwhile (another tab wrote).
+ * @param {import('../shared/products.js').Product} typedOn the product when it was last typed in
+ * @param {HTMLTextAreaElement} area
+ */
+async function saveDescription(typedOn, area) {
+  const { id } = typedOn;
+  descriptionTimers.delete(id);
+  const text = descriptionDraft(id);
+  const record = { ...(findProduct(id) ?? typedOn), description: text, updatedAt: new Date().toISOString() };
+  if (await write(record, DESCRIPTION_REFUSED, () => dropDescriptionDraft(id, text))) flash(area, DESCRIPTION_FLASH_MS);
 }
 
 const PRICE_SAVES = { 'inline-price': inlinePriceSave, 'inline-site-price': inlineSitePriceSave };

@@ -1,6 +1,9 @@
 // The product list: the refresh (`apply`), the drawing (`render`) and the category choices
-// (`fillCats`), redrawn after every change of the products. The rules live in rules.js and rows.js.
-import { state, onProductsChanged } from '../shared/products.js';
+// (`fillCats`), redrawn after every change of the products but an edit in a row, which that row
+// already shows: redrawing then would move the row from under the user's hands. The rules live in
+// rules.js and rows.js.
+import { allProducts, onProductsChanged } from '../shared/products.js';
+import { setShownProducts, shownProducts } from '../shared/shown.js';
 import { $, on, refillChoices } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { categories } from '../shared/categories.js';
@@ -9,11 +12,10 @@ import { listEntries } from './rows.js';
 import { drawBody } from './body.js';
 import { currencyMultiplier, displayMoney } from '../shared/money.js';
 import { updateCurrencyUI } from '../shared/currency-ui.js';
-import { keepPendingDescriptions } from './inline.js';
 
 /**
  * Redraws the list whenever the search box, a filter or the sort choice changes, and the category
- * choices and the list after every change of the products.
+ * choices and the list after every change but a row's own edit.
  */
 export function wireListControls() {
   on('q', 'input', apply);
@@ -21,30 +23,30 @@ export function wireListControls() {
   on('st', 'change', apply);
   on('sortBy', 'change', apply);
   onProductsChanged(({ source }) => {
-    if (source === 'other-tab') keepPendingDescriptions();
+    if (source === 'row') return;
     fillCats();
     apply();
   });
 }
 
-/** Recomputes `state.filtered` from the search box, the two filters and the sort choice, and draws it. */
+/** Chooses the shown products by the search box, the two filters and the sort choice, and draws them. */
 export function apply() {
-  state.filtered = selectProducts(state.products, {
+  setShownProducts(selectProducts(allProducts(), {
     search: $('q').value,
     category: $('cat').value,
     status: $('st').value,
     sort: $('sortBy').value,
-  });
+  }));
   render();
 }
 
 /**
- * Draws `state.filtered` into the table body (dropping any focus or unsaved text in the old rows),
- * fills the four counters and refreshes the unit captions.
+ * Draws the shown products into the table body (dropping any focus or unsaved text in the old
+ * rows), fills the four counters and refreshes the unit captions.
  */
 export function render() {
-  drawBody($('tbody'), listEntries(state.filtered), displayMoney, currencyMultiplier());
-  for (const [id, value] of Object.entries(listCounts(state.filtered))) $(id).textContent = fmt(value);
+  drawBody($('tbody'), listEntries(shownProducts()), displayMoney, currencyMultiplier());
+  for (const [id, value] of Object.entries(listCounts(shownProducts()))) $(id).textContent = fmt(value);
   updateCurrencyUI();
 }
 

@@ -1,7 +1,7 @@
 // The catalog as the page stands: the list's shown products, the toolbar's "only available"
 // choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
 import { $ } from '../shared/dom.js';
-import { state } from '../shared/products.js';
+import { shownProducts } from '../shared/shown.js';
 import { readPictures } from '../shared/store.js';
 import { messageOf } from '../shared/errors.js';
 import { downloadBlob } from '../shared/download.js';
@@ -15,14 +15,14 @@ import { catalogParts, outProducts } from './catalog.js';
  * @returns {string[]}
  */
 export function pageCatalogParts({ interactive = true } = {}) {
-  const products = outProducts(state.filtered, $('onlyAvailableOutput').checked);
+  const products = outProducts(shownProducts(), $('onlyAvailableOutput').checked);
   return catalogParts(products, appSettings, { interactive, adText: adText() });
 }
 
 /** Saves the interactive catalog as "catalog-<list number>.html". @returns {Promise<void>} */
 export async function exportInteractiveHtml() {
   try {
-    await readPictures(state.filtered);
+    await readPictures(shownProducts());
   } catch (error) {
     alert('خطا در ساخت کاتالوگ: ' + messageOf(error));
     return;

@@ -1,19 +1,14 @@
 // The saved category list and the one list of categories that the page shows: the saved list
 // (categories that no product may use yet) joined with the categories in use. Names are compared
 // as exact text; every source is trimmed first. Storage is touched only when called.
-import { state } from './products.js';
+import { allProducts } from './products.js';
+import { faCompare } from './collation.js';
 
 /** The local-storage key of the saved category list (a JSON array of names). */
 export const CATEGORIES_KEY = 'sarvel_price_manager_categories_v151';
 
 /** The heading under which lists group and count products without a category. */
 export const NO_CATEGORY_HEADING = 'بدون دستهبندی';
-
-// Built once: constructing a collator is the costly part of a comparison.
-const faOrder = new Intl.Collator('fa');
-
-/** Compares two texts in the browser's order for Persian. */
-export const faCompare = faOrder.compare;
 
 /**
  * A record's category as the category lists see it: trimmed text, empty when missing.
@@ -88,5 +83,5 @@ export function saveCategories(list) {
  * @returns {string[]}
  */
 export function categories() {
-  return categoryUnion(savedCategories(), state.products);
+  return categoryUnion(savedCategories(), allProducts());
 }

@@ -1,8 +1,14 @@
-// Each text's place in the "fa" collation. Collating the same names again on every sort was most
-// of a search keystroke's time in a long list; a sort by places compares numbers. Texts that the
-// collation holds equal (it ignores a zero-width non-joiner, for one) share a place, so a stable
-// sort by places orders exactly as a sort by the collation.
-import { faCompare } from './categories.js';
+// The browser's order for Persian ("fa" collation), and each text's place in it. Collating the
+// same names again on every sort was most of a search keystroke's time in a long list; a sort by
+// places compares numbers. Texts that the collation holds equal (it ignores a zero-width
+// non-joiner, for one) share a place, so a stable sort by places orders exactly as a sort by the
+// collation.
+
+// Built once: constructing a collator is the costly part of a comparison.
+const faOrder = new Intl.Collator('fa');
+
+/** Compares two texts in the browser's order for Persian. */
+export const faCompare = faOrder.compare;
 
 /** @type {Map<string, number>} the places of the texts worked out last */
 let places = new Map();

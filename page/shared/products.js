@@ -1,6 +1,11 @@
-// The page-wide working state. `state.products` is the authority while the page is open;
-// the product store mirrors it (every change is made here first, then written). Every change
-// is announced, so that each feature redraws what it shows of the products itself.
+// The products in memory and their one way to change. A change is written to the product store
+// (IndexedDB) first, and the products in memory change only once the store has taken it, so a
+// refused write leaves the page as it was, showing what a reload would. A change taken then sets
+// the last-change stamp when it is an edit, tells the other tabs, and is announced: every feature
+// that shows products listens and redraws itself, so no writer redraws another's view.
+import * as indexedStore from './store.js';
+import { setStamp } from './stamp.js';
+import { tellOtherTabs } from './tab-channel.js';
 
 /**
  * One product of the price list. Records from older data, an import or a backup may lack
@@ -23,20 +28,22 @@
  * @property {string} [imageName]
  * @property {string} [imageData] a JPEG data URL
  * @property {number} [previousPrice] the price before its last change
- * @property {boolean} [priceChangedInBatch] the last spreadsheet import changed the price
+ * @property {boolean} [priceChangedInBatch] a batch (an import, a bulk price change) changed the price
  * @property {string} [updatedAt] ISO 8601 UTC time of the last change
  * @property {boolean} [isNew]
  * @property {boolean} [_placeholder] filler record of older data, dropped at start-up
  */
 
-export const state = {
-  /** @type {Product[]} the working copy of the store, ascending id after start-up */
-  products: [],
-  /** @type {Product[]} the records the list shows, in its order */
-  filtered: [],
-  /** @type {number|null} id of the product open in the editor; null for a new one */
-  editId: null,
-};
+/** @type {Product[]} what the store holds, in ascending id order after start-up */
+let products = [];
+
+/**
+ * The products in memory. Read them; they change only through the functions below.
+ * @returns {Product[]}
+ */
+export function allProducts() {
+  return products;
+}
 
 /**
  * The id for a new record: one more than the largest numeric id, so ids are never
@@ -52,32 +59,21 @@ export function nextId(products) {
 export const byId = (a, b) => (Number(a.id) || 0) - (Number(b.id) || 0);
 
 /**
- * The record with this id in `state.products`. Ids compare as numbers, so the id that a row's
- * markup or a `data-id` attribute carries as text finds its record; an id of older data that is
- * no number is found by exact equality.
+ * The product in memory with this id. Ids compare as numbers, so the id that a row's markup or a
+ * `data-id` attribute carries as text finds its record; an id of older data that is no number is
+ * found by exact equality.
  * @param {*} id
  * @returns {Product|undefined}
  */
 export function findProduct(id) {
-  return state.products.find((p) => p.id === id || Number(p.id) === Number(id));
-}
-
-/**
- * Puts a record back exactly as a copy taken before a change: keys the change added are removed.
- * Used when the store refuses a write, so the page shows what a reload would.
- * @param {Product} record changed in place
- * @param {Product} before a shallow copy taken before the change
- */
-export function restoreRecord(record, before) {
-  for (const key of Object.keys(record)) if (!(key in before)) delete record[key];
-  Object.assign(record, before);
+  return products.find((p) => p.id === id || Number(p.id) === Number(id));
 }
 
 /**
  * A change as its listeners hear of it. `source` names who made it: "start" (the start-up load),
- * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the list,
- * which that row already shows), "erase" (every product erased with the page's other data), or the
- * writer ("editor", "bulk-price", "import", "restore", "categories", "settings").
+ * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the
+ * list, which that row already shows), "erase" (every product erased with the page's other data),
+ * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings").
  * @typedef {{source: string}} ProductsChange
  */
 
@@ -94,9 +90,118 @@ export function onProductsChanged(listener) {
 }
 
 /**
- * Tells every listener of a change; what a listener throws reaches the caller.
+ * Tells every listener of a change of what the features draw besides the products: the saved
+ * category list or the shop settings. A change of products is announced by the function that
+ * makes it. What a listener throws reaches the caller.
  * @param {string} source
  */
 export function announceChange(source) {
   for (const listener of listeners) listener({ source });
+}
+
+/**
+ * How a change is told.
+ * @typedef {object} ChangeOptions
+ * @property {string} source who made it, as its listeners hear it
+ * @property {boolean} [stamp] the change is an edit: it sets the last-change stamp
+ * @property {() => void} [alongside] keeps what lives beside the products (the saved category
+ *   list, the shop settings, the ad text) once the store has taken the change, before it is
+ *   announced; the change is announced also when this throws, and then the error is thrown
+ */
+
+/** What a change touches besides the products in memory; tests put stand-ins in their place. */
+const outside = { store: indexedStore, setStamp, tellOtherTabs };
+
+/**
+ * Puts stand-ins for the store (`saveAll`, `saveSome`, `deleteOne`), the stamp or the other tabs.
+ * @param {Partial<typeof outside>} standIns
+ */
+export function useStandIns(standIns) {
+  Object.assign(outside, standIns);
+}
+
+/**
+ * The one change path: the store's write, then memory, then what lives beside the products, the
+ * stamp, the other tabs and the listeners.
+ * @param {((store: typeof indexedStore) => Promise<void>)|null} write null when nothing is to be written
+ * @param {() => Product[]} next the products in memory once the store has taken the write
+ * @param {ChangeOptions} options
+ * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
+ */
+async function change(write, next, { source, stamp = false, alongside }) {
+  if (write) await write(outside.store);
+  products = next();
+  try {
+    alongside?.();
+  } finally {
+    if (stamp) outside.setStamp();
+    if (write) outside.tellOtherTabs();
+    announceChange(source);
+  }
+}
+
+/**
+ * Makes a product in memory exactly this record, in place, so that whatever holds it (the rows of
+ * the list, the products the list shows) sees the change: keys the record lacks are removed.
+ */
+function overwrite(product, record) {
+  for (const key of Object.keys(product)) if (!(key in record)) delete product[key];
+  Object.assign(product, record);
+}
+
+/** The products with these records put in: each replaces the product with its id, else is added at the end. */
+function withRecords(records) {
+  const byIdNow = new Map(products.map((p) => [p.id, p]));
+  for (const record of records) {
+    const product = byIdNow.get(record.id);
+    if (product) overwrite(product, record);
+    else {
+      products.push(record);
+      byIdNow.set(record.id, record);
+    }
+  }
+  return products;
+}
+
+/**
+ * Adds or replaces these records in one store transaction, all or none. In memory each replaces
+ * the product with its id, in place, or is added at the end. No records write nothing, and are
+ * still stamped and announced as asked.
+ * @param {Product[]} records copies: they become the products in memory
+ * @param {ChangeOptions} options
+ * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
+ */
+export function putProducts(records, options) {
+  return change(records.length ? (store) => store.saveSome(records) : null, () => withRecords(records), options);
+}
+
+/**
+ * Makes this list the whole store and the products in memory.
+ * @param {Product[]} list
+ * @param {ChangeOptions} options
+ * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
+ */
+export function replaceProducts(list, options) {
+  return change((store) => store.saveAll(list), () => list, options);
+}
+
+/**
+ * Deletes the product with this id from the store and from memory.
+ * @param {*} id the record's own id
+ * @param {ChangeOptions} options
+ * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
+ */
+export function deleteProduct(id, options) {
+  return change((store) => store.deleteOne(id), () => products.filter((p) => p.id !== id), options);
+}
+
+/**
+ * Makes the products in memory the records just read from the store, and announces it: at
+ * start-up, and after another tab wrote. Nothing is written and no tab is told.
+ * @param {Product[]} list
+ * @param {ChangeOptions} options
+ * @returns {Promise<void>}
+ */
+export function takeStoredProducts(list, options) {
+  return change(null, () => list, options);
 }

@@ -18,8 +18,8 @@ export const writes = { issued: 0, running: 0 };
 const writeListeners = [];
 
 /**
- * Calls `listener` after each of this page's writes has settled, with whether it was stored.
- * @param {(stored: boolean) => void} listener
+ * Calls `listener` after each of this page's writes has settled, stored or refused.
+ * @param {() => void} listener
  */
 export function afterEachWrite(listener) {
   writeListeners.push(listener);
@@ -29,14 +29,11 @@ export function afterEachWrite(listener) {
 async function counted(work) {
   writes.issued += 1;
   writes.running += 1;
-  let stored = false;
   try {
-    const result = await work();
-    stored = true;
-    return result;
+    return await work();
   } finally {
     writes.running -= 1;
-    for (const listener of writeListeners) listener(stored);
+    for (const listener of writeListeners) listener();
   }
 }
 

@@ -1,14 +1,10 @@
-// Several tabs on one browser profile: every start of the program opens one more. After each
-// write of its own a tab tells the others; a tab told of a change (or of a change to the saved
-// lists in local storage, which the browser announces itself) reads the store again and announces
-// the change, so a whole-store write in one tab never silently undoes what another saved. The
-// features redraw themselves and keep search, filters, sort, open dialogs and a description still
-// waiting to be saved.
-import { state, byId, announceChange } from './products.js';
+// Keeping in step with the other tabs: a tab told that another wrote reads the store again and
+// takes what it holds, so a whole-store write in one tab never silently undoes what another saved.
+// The change is announced as coming from another tab; the features redraw themselves and keep
+// search, filters, sort, open dialogs and a description still waiting to be saved.
+import { byId, takeStoredProducts } from './products.js';
 import { readForList, afterEachWrite, writes } from './store.js';
-
-const CHANNEL = 'sarvel_price_manager_changes_v1';
-const STORAGE_PREFIX = 'sarvel_price_manager_';
+import { hearOtherTabs } from './tab-channel.js';
 
 let wanted = false;
 let reading = false;
@@ -37,20 +33,13 @@ async function reread() {
     refreshWhenQuiet();
     return;
   }
-  state.products = records.sort(byId);
-  announceChange('other-tab');
+  takeStoredProducts(records.sort(byId), { source: 'other-tab' });
 }
 
-/** Joins the tabs' channel; a browser without one works alone as before. */
+/** Follows the other tabs' writes. */
 export function wireTabs() {
-  if (typeof BroadcastChannel !== 'function') return;
-  const channel = new BroadcastChannel(CHANNEL);
-  channel.onmessage = refreshWhenQuiet;
-  window.addEventListener('storage', (event) => {
-    if (event.key?.startsWith(STORAGE_PREFIX)) refreshWhenQuiet();
-  });
-  afterEachWrite((stored) => {
-    if (stored) channel.postMessage('products');
+  hearOtherTabs(refreshWhenQuiet);
+  afterEachWrite(() => {
     if (wanted && !reading && writes.running === 0) reread();
   });
 }

@@ -2,7 +2,7 @@
 // full read of the store's catalog with its SKU summary.
 import { $ } from '../shared/dom.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
-import { state } from '../shared/products.js';
+import { allProducts } from '../shared/products.js';
 import { messageOf } from '../shared/errors.js';
 import { wooApi, wooPost, wooStoreApi, wooSetStatus } from './api.js';
 import { wireProgress } from './progress.js';
@@ -74,10 +74,10 @@ export async function scanFullWooCatalog() {
     syncState.scanAt = Number(reply.scan?.at) || 0;
     showResultFilters();
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
-    const { common, pageOnly, siteOnly } = scanCounts(state.products, syncState.siteItems);
+    const { common, pageOnly, siteOnly } = scanCounts(allProducts(), syncState.siteItems);
     showWooStats([
       ['کل محصولات سایت', siteTotal],
-      ['کل کالاهای Sarvel', state.products.length],
+      ['کل کالاهای Sarvel', allProducts().length],
       ['SKU مشترک', common],
       ['فقط در Sarvel', pageOnly],
       ['فقط در سایت', siteOnly],

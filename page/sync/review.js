@@ -2,7 +2,7 @@
 // and the selection, and the pushes of the ticked rows to the store after a confirmation.
 import { $, on } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
-import { state } from '../shared/products.js';
+import { allProducts } from '../shared/products.js';
 import { appSettings } from '../shared/settings.js';
 import { messageOf } from '../shared/errors.js';
 import { wooStorePost, wooSetStatus } from './api.js';
@@ -25,7 +25,7 @@ const saleSource = () => appSettings.wooSalePriceSource || 'site';
  * @param {boolean} [rescan]
  */
 export async function matchWooProducts(rescan = false) {
-  const products = state.products.map(postedProduct);
+  const products = allProducts().map(postedProduct);
   wooSetStatus('در حال تطبیق ' + products.length + ' کالا و مقایسه قیمت و موجودی...', 'info');
   try {
     const reply = await wooStorePost('/woo/match', rescan ? { products } : { products, scan_at: syncState.scanAt });
@@ -93,7 +93,7 @@ export function renderWooMatchedTable() {
 /** Draws the result table for the current filter, with the rows pre-ticked afresh. */
 export function renderWooRows() {
   const filter = syncState.filter;
-  const rows = filterRows(filter, syncState.records, syncState.siteItems, state.products);
+  const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
   results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
   results.hidden = false;

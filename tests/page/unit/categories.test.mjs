@@ -3,12 +3,12 @@ import assert from 'node:assert/strict';
 import {
   CATEGORIES_KEY, categories, categoryUnion, normalizedNames, saveCategories, savedCategories,
 } from '../../../page/shared/categories.js';
-import { state } from '../../../page/shared/products.js';
+import { takeStoredProducts } from '../../../page/shared/products.js';
 import { fakeStorage } from './fake-storage.mjs';
 
 afterEach(() => {
   delete globalThis.localStorage;
-  state.products = [];
+  takeStoredProducts([], { source: 'start' });
 });
 
 describe('savedCategories', () => {
@@ -59,7 +59,7 @@ describe('categoryUnion', () => {
 describe('categories', () => {
   it('reads the saved list and the categories of the page\'s products', () => {
     globalThis.localStorage = fakeStorage({ [CATEGORIES_KEY]: '["چراغ", "ابزار", "چراغ"]' });
-    state.products = [{ id: 1, category: 'باتری' }, { id: 2, category: 'ابزار' }];
+    takeStoredProducts([{ id: 1, category: 'باتری' }, { id: 2, category: 'ابزار' }], { source: 'start' });
     assert.deepEqual(categories(), ['ابزار', 'باتری', 'چراغ']);
   });
 });

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { changedRecords } from '../../../page/shared/changed-records.js';
+import { changedRecords } from '../../../page/exchange/changed-records.js';
 
 describe('changedRecords', () => {
   const picture = `data:image/jpeg;base64,${'A'.repeat(40000)}`;

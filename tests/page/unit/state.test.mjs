@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { findProduct, nextId, state } from '../../../page/shared/products.js';
+import { findProduct, nextId, takeStoredProducts } from '../../../page/shared/products.js';
 
 describe('nextId', () => {
   const cases = [
@@ -35,7 +35,7 @@ describe('findProduct', () => {
   ];
   for (const [name, id, want] of cases) {
     it(`finds ${name}`, () => {
-      state.products = products;
+      takeStoredProducts(products, { source: 'start' });
       assert.equal(findProduct(id), want, name);
     });
   }

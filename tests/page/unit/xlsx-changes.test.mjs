@@ -1,8 +1,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  reportKey, snapshot, markChanges, clearPriceMarks, reportText,
+  reportKey, snapshot, markChanges, reportText,
 } from '../../../page/exchange/xlsx-changes.js';
+import { clearPriceMarks } from '../../../page/shared/price-marks.js';
 
 const NOW = '2024-05-01T10:20:30.400Z';
 

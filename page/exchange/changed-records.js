@@ -15,9 +15,9 @@ function sameFields(a, b) {
  * The records of `after` that differ from what `before` holds: those whose id `before` lacks, and
  * those with a field added, removed or given another value than the record with their id in
  * `before`. Records of `before` that `after` lacks are not reported.
- * @param {import('./products.js').Product[]} before the records as the store holds them
- * @param {import('./products.js').Product[]} after the list after the change
- * @returns {import('./products.js').Product[]} in the order of `after`
+ * @param {import('../shared/products.js').Product[]} before the records as the store holds them
+ * @param {import('../shared/products.js').Product[]} after the list after the change
+ * @returns {import('../shared/products.js').Product[]} in the order of `after`
  */
 export function changedRecords(before, after) {
   const was = new Map(before.map((p) => [p.id, p]));
