@@ -3,6 +3,7 @@
 // Every amount is whole rials. Percentages and typed amounts are read as exact decimals (BigInt),
 // so 12.5 % of an odd amount is rounded once, to the nearest rial, before the chosen rounding.
 import { storedAmount } from '../shared/money.js';
+import { asciiDigits } from '../shared/digits.js';
 import { PRICE_MARKING, PRICE_MARK_KEYS, markPriceChange } from '../shared/price-marks.js';
 
 /** The prices a bulk change may touch, in the dialog's order; `price` is chosen by default. */
@@ -36,8 +37,6 @@ export const NO_FIELD = 'دست‌کم یک قیمت را انتخاب کنید.
 export const BAD_PERCENT = 'درصد تغییر را به‌صورت عدد وارد کنید؛ مثلاً ۱۲٫۵';
 export const BAD_AMOUNT = 'مبلغ را به‌صورت عدد وارد کنید؛ مثلاً ۵۰۰۰۰';
 
-const DIGIT_FORMS = /[\u06f0-\u06f9\u0660-\u0669]/g;
-
 /**
  * A typed non-negative decimal as an exact fraction. Persian and Arabic-Indic digits count; group
  * separators ("," "،" "٬"), spaces and a percent sign are dropped; the decimal mark is ".", "٫" or "/".
@@ -46,9 +45,7 @@ const DIGIT_FORMS = /[\u06f0-\u06f9\u0660-\u0669]/g;
  *   is empty or no plain decimal
  */
 export function readDecimal(text) {
-  const t = String(text ?? '')
-    // Both digit forms start at a code point ending in 0 (U+06F0, U+0660).
-    .replace(DIGIT_FORMS, (d) => String(d.charCodeAt(0) % 16))
+  const t = asciiDigits(String(text ?? ''))
     .replace(/[,،٬\s%٪]/g, '')
     .replace(/[٫/]/, '.');
   const m = /^(\d*)(?:\.(\d*))?$/.exec(t);

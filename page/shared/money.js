@@ -3,10 +3,9 @@
 // form the page meets and converts between rials and the shown unit. No DOM access.
 import { fmt } from './format.js';
 import { appSettings } from './settings.js';
+import { asciiDigits } from './digits.js';
 
 export const RIALS_PER_TOMAN = 10;
-
-const PERSIAN_ZERO = 0x06f0;
 
 /**
  * A stored amount (a record's price, a posted price) as a number; missing, empty, unreadable or
@@ -53,8 +52,7 @@ export function sheetNumber(text) {
  * @returns {string}
  */
 export function sarvelPriceRaw(text) {
-  return String(text ?? '').replace(/[^0-9\u06f0-\u06f9]/g, '')
-    .replace(/[\u06f0-\u06f9]/g, (d) => String(d.charCodeAt(0) - PERSIAN_ZERO));
+  return asciiDigits(String(text ?? '').replace(/[^0-9\u06f0-\u06f9]/g, ''));
 }
 
 /**

@@ -9,7 +9,7 @@ import { wireProgress } from './progress.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { showResultFilters } from './review.js';
-import { scanCounts } from './keys.js';
+import { scanCounts } from './items.js';
 import { skippedGroupsNote } from './questions.js';
 import { refreshLastPush } from './undo.js';
 

@@ -1,6 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { postedProduct, updateItem, draftItem, draftPreview, filterRows } from '../../../page/sync/items.js';
+import {
+  postedProduct, updateItem, draftItem, draftPreview, filterRows, scanCounts,
+} from '../../../page/sync/items.js';
 
 describe('what the sync panel posts', () => {
   it('posts a product with trimmed SKU, numbers and empty defaults, leaving the purchase price out', () => {
@@ -48,4 +50,12 @@ describe('filterRows', () => {
     ['variable', [site[2], site[3]]],
   ];
   for (const [filter, want] of cases) it(`lists the ${filter} rows`, () => assert.deepEqual(filterRows(filter, records, site, products), want));
+});
+
+describe('scanCounts', () => {
+  it('counts common, page-only and site-only keys once each', () => {
+    const products = [{ sku: 'A-1' }, { sku: 'a-1' }, { sku: 'B2' }, { sku: '' }, {}];
+    const site = [{ sku: 'a-۱' }, { sku: 'C3' }, { sku: '' }, { sku: 'c3' }];
+    assert.deepEqual(scanCounts(products, site), { common: 1, pageOnly: 1, siteOnly: 1 });
+  });
 });

@@ -3,7 +3,6 @@ import assert from 'node:assert/strict';
 import {
   sarvelWooPrices, wooDifferences, sendsFreePrice,
 } from '../../../page/sync/rules.js';
-import { normalizeSkuForMatch, scanCounts } from '../../../page/sync/keys.js';
 
 describe('prices toward the store', () => {
   const prices = [
@@ -41,25 +40,5 @@ describe('wooDifferences', () => {
     assert.equal(sendsFreePrice({ price: 0 }), true);
     assert.equal(sendsFreePrice({ price: 4 }), true, '4 rials round to 0 tomans');
     assert.equal(sendsFreePrice({ price: 0, sitePrice: 900 }), false);
-  });
-});
-
-describe('normalizeSkuForMatch', () => {
-  const cases = [
-    ['  AB–۱۲ ', 'ab-12'],
-    ['\u200C X1', ' x1'],
-    ['٣', '3'],
-    ['۳', '3'],
-    ['a\u2212b\u2014c', 'a-b-c'],
-    [0, ''],
-    [null, ''],
-    [123, '123'],
-  ];
-  for (const [value, want] of cases) it(`keys ${JSON.stringify(value)}`, () => assert.equal(normalizeSkuForMatch(value), want));
-
-  it('counts common, page-only and site-only keys once each', () => {
-    const products = [{ sku: 'A-1' }, { sku: 'a-1' }, { sku: 'B2' }, { sku: '' }, {}];
-    const site = [{ sku: 'a-۱' }, { sku: 'C3' }, { sku: '' }, { sku: 'c3' }];
-    assert.deepEqual(scanCounts(products, site), { common: 1, pageOnly: 1, siteOnly: 1 });
   });
 });

@@ -4,6 +4,7 @@ import {
   normHeader, pickCol, findHeaderRow, mapColumns, HEADER_VARIANTS, NO_LAYOUT,
 } from '../../../page/exchange/xlsx-columns.js';
 import { EXPORT_HEADERS } from '../../../page/exchange/xlsx-export.js';
+import { SKU_CASES } from '../fixtures/sku-cases.mjs';
 
 describe('normHeader', () => {
   const cases = [
@@ -20,6 +21,12 @@ describe('normHeader', () => {
   ];
   for (const [input, want] of cases) {
     it(`${JSON.stringify(input)} → ${JSON.stringify(want)}`, () => assert.equal(normHeader(input), want));
+  }
+
+  // The import keeps its own rules, which stored lists were merged by; the table says where they
+  // differ from the SKU key.
+  for (const { name, sku, import: compared } of SKU_CASES) {
+    it(`compares the SKU of ${name} as the table records`, () => assert.equal(normHeader(sku), compared));
   }
 });
 
