@@ -145,6 +145,9 @@ function fill(p, { name, sku, row, link }, map) {
   if (!(exported && category === NO_CATEGORY_HEADING)) p.category = category || p.category || NO_CATEGORY_HEADING;
   if (filled(map.price)) p.price = sheetNumber(row[map.price]);
   if (filled(map.discountPrice)) p.discountPrice = sheetNumber(row[map.discountPrice]);
+  for (const field of ['purchasePrice', 'wholesalePrice', 'consumerPrice']) {
+    if (filled(map[field])) p[field] = sheetNumber(row[map[field]]);
+  }
   if (link) p.url = link;
   // The exported workbook writes a product without a status as an empty cell.
   if (map.status < 0) setStatus(p, p.status || AVAILABLE);

@@ -4,6 +4,7 @@ import {
   normHeader, pickCol, findHeaderRow, mapColumns, HEADER_VARIANTS, NO_LAYOUT,
 } from '../../../../page/exchange/xlsx-columns.js';
 import { EXPORT_HEADERS } from '../../../../page/exchange/xlsx-export.js';
+import { TEMPLATE_HEADERS } from '../../../../page/exchange/bundle-texts.js';
 import { SKU_CASES } from '../../fixtures/sku-cases.mjs';
 
 describe('normHeader', () => {
@@ -74,6 +75,7 @@ describe('findHeaderRow', () => {
 });
 
 describe('mapColumns', () => {
+  const noHeaderOnly = { purchasePrice: -1, wholesalePrice: -1, consumerPrice: -1 };
   it('maps every field from its header and starts after the header row', () => {
     const rows = [
       ['لیست قیمت'],
@@ -81,18 +83,18 @@ describe('mapColumns', () => {
       ['1', 'x'],
     ];
     assert.deepEqual(mapColumns(rows), {
-      layout: 'header', start: 2, name: 1, sku: 2, description: 3, category: 4, price: 5, discountPrice: 6, status: 7, link: 8,
+      layout: 'header', start: 2, name: 1, sku: 2, description: 3, category: 4, price: 5, discountPrice: 6, status: 7, link: 8, ...noHeaderOnly,
     });
   });
 
   it('gives -1 to every field without a column', () => {
     assert.deepEqual(mapColumns([['نام', 'قیمت'], ['a', '1']]), {
-      layout: 'header', start: 1, name: 0, sku: -1, description: -1, category: -1, price: 1, discountPrice: -1, status: -1, link: -1,
+      layout: 'header', start: 1, name: 0, sku: -1, description: -1, category: -1, price: 1, discountPrice: -1, status: -1, link: -1, ...noHeaderOnly,
     });
   });
 
   const legacy = {
-    layout: 'legacy', start: 0, name: 3, sku: -1, description: -1, category: 4, price: 2, discountPrice: -1, status: 0, link: 5,
+    layout: 'legacy', start: 0, name: 3, sku: -1, description: -1, category: 4, price: 2, discountPrice: -1, status: 0, link: 5, ...noHeaderOnly,
   };
   const legacyCases = [
     ['D, E and F filled in the first row', [['موجود', '1', '100', 'هدفون', 'صوتی', 'http://x']], legacy],
@@ -110,7 +112,7 @@ describe('mapColumns', () => {
   it('recognises the exported workbook by its header row and reads it by its own columns', () => {
     const map = mapColumns([EXPORT_HEADERS, ['1', 'مشاهده محصول', 'K1', 'کیبورد']]);
     assert.deepEqual(map, {
-      layout: 'exported', start: 1, name: 3, sku: 2, description: 4, category: 5, price: 6, discountPrice: -1, status: 7, link: 1,
+      layout: 'exported', start: 1, name: 3, sku: 2, description: 4, category: 5, price: 6, discountPrice: -1, status: 7, link: 1, ...noHeaderOnly,
     });
   });
 
@@ -125,5 +127,25 @@ describe('mapColumns', () => {
     const map = mapColumns([headers, ['1']]);
     assert.equal(map.layout, 'header');
     assert.equal(map.name, 3, 'the header rules pick "نام کالا", which is exactly a name header');
+  });
+});
+
+describe('the import template\'s columns', () => {
+  it('each feeds its own field', () => {
+    const headers = [...TEMPLATE_HEADERS];
+    const map = mapColumns([headers, ['x']]);
+    const field = (f) => (map[f] < 0 ? null : headers[map[f]]);
+    assert.deepEqual(
+      Object.fromEntries(Object.keys(HEADER_VARIANTS).map((f) => [f, field(f)])),
+      {
+        name: 'نام کالا', sku: 'کد کالا', description: 'توضیحات', category: 'دستهبندی', price: 'قیمت فروش',
+        discountPrice: 'قیمت تخفیفدار', status: 'وضعیت', link: 'لینک محصول',
+        purchasePrice: 'قیمت خرید', wholesalePrice: 'قیمت همکاری', consumerPrice: 'قیمت مصرفکننده',
+      },
+    );
+  });
+
+  it('the consumer price written with a half-space is found too', () => {
+    assert.equal(pickCol(['نام', 'قیمت مصرف\u200Cکننده'], HEADER_VARIANTS.consumerPrice), 1);
   });
 });

@@ -4,6 +4,8 @@ import {
   readStatus, excelSerialToText, mergeRows, summaryText,
 } from '../../../../page/exchange/xlsx-merge.js';
 import { mapColumns, pickCol, HEADER_VARIANTS } from '../../../../page/exchange/xlsx-columns.js';
+import { NO_CATEGORY_HEADING } from '../../../../page/shared/categories.js';
+import { AVAILABLE } from '../../../../page/shared/status.js';
 
 describe('readStatus', () => {
   const cases = [
@@ -211,5 +213,32 @@ describe('mergeRows, the exported workbook', () => {
 describe('summaryText', () => {
   it('is four lines with ASCII counts', () => {
     assert.equal(summaryText({ added: 12, updated: 3, skipped: 0 }), 'ورود اطلاعات انجام شد.\nکالای جدید: 12\nبهروزرسانی: 3\nردیف ردشده: 0');
+  });
+});
+
+describe('the template\'s purchase, wholesale and consumer prices', () => {
+  const stored = { id: 1, name: 'ماوس', sku: 'M1', price: 100, purchasePrice: 70, wholesalePrice: 80, consumerPrice: 110 };
+  const cases = [
+    ['filled cells replace the stored prices', ['ماوس', 'M1', '120', '75', '85', '130'],
+      { price: 120, purchasePrice: 75, wholesalePrice: 85, consumerPrice: 130 }],
+    ['empty cells keep the stored prices', ['ماوس', 'M1', '', '', '', ''],
+      { price: 100, purchasePrice: 70, wholesalePrice: 80, consumerPrice: 110 }],
+    ['missing cells keep them too', ['ماوس', 'M1', '120'],
+      { price: 120, purchasePrice: 70, wholesalePrice: 80, consumerPrice: 110 }],
+    ['thousands separators are dropped, as in the price', ['ماوس', 'M1', '1,200', '7,500', '8،500', '1,300,000'],
+      { price: 1200, purchasePrice: 7500, wholesalePrice: 8500, consumerPrice: 1300000 }],
+  ];
+  const headers = ['نام کالا', 'کد کالا', 'قیمت فروش', 'قیمت خرید', 'قیمت همکاری', 'قیمت مصرف\u200Cکننده'];
+  for (const [name, row, want] of cases) {
+    it(name, () => {
+      const [p] = merge([stored], headers, row).products;
+      assert.deepEqual({ price: p.price, purchasePrice: p.purchasePrice, wholesalePrice: p.wholesalePrice, consumerPrice: p.consumerPrice }, want);
+    });
+  }
+
+  it('a sheet without those columns leaves them as they were, and a new product without them', () => {
+    const { products } = merge([stored], ['نام کالا', 'کد کالا', 'قیمت فروش'], ['ماوس', 'M1', '120'], ['کیبورد', 'K1', '90']);
+    assert.deepEqual(products[0], { ...stored, price: 120, category: NO_CATEGORY_HEADING, status: AVAILABLE, stock: 1 });
+    assert.equal(['purchasePrice', 'wholesalePrice', 'consumerPrice'].some((f) => f in products[1]), false);
   });
 });
