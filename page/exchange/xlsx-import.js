@@ -1,11 +1,12 @@
-// The sub-toolbar's "ورود از Excel": reads the chosen workbook, merges its rows into the product
-// list, stores the records it made or changed, and reports the import summary and then the
-// change report.
+// The sub-toolbar's "ورود از Excel": reads the chosen workbook or CSV file, merges its rows into
+// the product list, stores the records it made or changed, and reports the import summary and
+// then the change report.
 import { allProducts, putProducts } from '../shared/products.js';
 import { changedRecords } from './changed-records.js';
 import { clearPriceMarks } from '../shared/price-marks.js';
 import { messageOf } from '../shared/errors.js';
 import { readSheet } from './xlsx-read.js';
+import { isCsvName, readCsv } from './csv-read.js';
 import { parseXml } from './xml-parse.js';
 import { mapColumns } from './xlsx-columns.js';
 import { mergeRows, summaryText } from './xlsx-merge.js';
@@ -36,8 +37,10 @@ export async function importExcel(event) {
   let summary = null;
   let after;
   try {
-    const sheet = await readSheet(await file.arrayBuffer(), parseXml);
-    summary = mergeRows(clearPriceMarks(allProducts()), sheet, mapColumns(sheet.rows));
+    const bytes = await file.arrayBuffer();
+    const sheet = isCsvName(file.name) ? readCsv(bytes) : await readSheet(bytes, parseXml);
+    const map = mapColumns(sheet.rows);
+    summary = mergeRows(clearPriceMarks(allProducts()), sheet, map);
     after = summary.products;
   } catch (error) {
     alert(FAILED + messageOf(error));

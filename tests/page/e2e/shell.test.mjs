@@ -49,7 +49,7 @@ const SUBTOOLBAR = [
   'label.filebtn "بازیابی اطلاعات" [input#backupInput type=file accept=application/json,.json onchange=importBackup(event)]',
   'button.light "پشتیبان کامل برنامه" → exportSourceBackup()',
   'button.danger "پاک کردن کلیه اطلاعات" → clearAllData()',
-  'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet onchange=importExcel(event)]',
+  'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet,.csv,text/csv onchange=importExcel(event)]',
   'button.light "قالب ورود Excel" → downloadExcelTemplate()',
   'button.light "ساخت بسته خروجی" → exportAllPackage()',
   'button#bulkPriceUndo.light "بازگرداندن آخرین تغییر گروهی"',
