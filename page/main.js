@@ -12,6 +12,7 @@ import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './e
 import { wireListControls } from './list/list.js';
 import { wireInlineEditors } from './list/inline.js';
 import { wireTabs } from './shared/tabs.js';
+import { wirePersistence } from './shared/storage-persist.js';
 import { wireBulkPrice } from './bulk-price/dialog.js';
 import { openCategoryModal, closeCategoryModal, addCategory, wireCategoryDialog } from './categories/dialog.js';
 import { openProductModal, closeModal, saveEdit, wireEditor } from './editor/editor.js';
@@ -87,7 +88,9 @@ function start() {
   wireSyncPanel();
   wireResultTable();
   wireSyncHelp();
-  // Keeping in step with other tabs, then the start-up load, last.
+  // Asking the browser to keep the data at the user's first change; keeping in step with other
+  // tabs, then the start-up load, last.
+  wirePersistence();
   wireTabs();
   load();
 }

@@ -10,6 +10,7 @@ import { catalogAccent } from './catalog-styles.js';
 import { appSettings, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
 import { currencyLabel } from '../shared/money.js';
 import { updateCurrencyUI } from '../shared/currency-ui.js';
+import { isPersisted, persistenceText } from '../shared/storage-persist.js';
 import {
   CHOICE_LISTS, TEXT_BOXES, dialogFields, savedMessage, settingsFromDialog, themePreviewHtml,
 } from './settings-dialog-rules.js';
@@ -41,6 +42,13 @@ export function openSettingsModal() {
   setLogoPicture(fields.logoData);
   $('settingsModal').classList.add('show');
   renderThemePreview();
+  showPersistence();
+}
+
+/** Fills the line that says whether the browser keeps the page's data when the disk runs short. */
+function showPersistence() {
+  isPersisted({ storage: navigator.storage, local: localStorage })
+    .then((persisted) => { $('sPersisted').textContent = persistenceText(persisted); });
 }
 
 /** Hides the dialog; the record keeps what it held, and the next opening refills every control. */
