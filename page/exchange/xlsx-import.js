@@ -1,6 +1,6 @@
 // The sub-toolbar's "ورود از Excel": reads the chosen workbook or CSV file, merges its rows into
-// the product list, stores the records it made or changed, and reports the import summary and
-// then the change report.
+// the product list, stores the records it made or changed, and reports the import summary (with
+// the columns it left aside) and then the change report.
 import { allProducts, putProducts } from '../shared/products.js';
 import { changedRecords } from './changed-records.js';
 import { clearPriceMarks } from '../shared/price-marks.js';
@@ -11,6 +11,7 @@ import { parseXml } from './xml-parse.js';
 import { mapColumns } from './xlsx-columns.js';
 import { mergeRows, summaryText } from './xlsx-merge.js';
 import { snapshot, markChanges, reportText } from './xlsx-changes.js';
+import { unusedColumns, unusedText } from './unused-columns.js';
 
 const FAILED = 'خطا در ورود فایل Excel: ';
 const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. ';
@@ -35,12 +36,14 @@ export async function importExcel(event) {
   input.value = '';
   const before = snapshot(allProducts());
   let summary = null;
+  let unused = [];
   let after;
   try {
     const bytes = await file.arrayBuffer();
     const sheet = isCsvName(file.name) ? readCsv(bytes) : await readSheet(bytes, parseXml);
     const map = mapColumns(sheet.rows);
     summary = mergeRows(clearPriceMarks(allProducts()), sheet, map);
+    unused = unusedColumns(sheet.rows, map);
     after = summary.products;
   } catch (error) {
     alert(FAILED + messageOf(error));
@@ -53,6 +56,6 @@ export async function importExcel(event) {
     alert(FAILED + NOT_SAVED + messageOf(error));
     return;
   }
-  if (summary) alert(summaryText(summary));
+  if (summary) alert(summaryText(summary) + unusedText(unused));
   alert(reportText(changes));
 }
