@@ -121,7 +121,7 @@ export function rowFields(p) {
 export function productRow(p, number, money) {
   const id = esc(p.id);
   const tag = p.priceChangedInBatch === true ? '<span class="price-change-tag">تغییر قیمت</span>' : '';
-  return `<tr><td>${number}</td>`
+  return `<tr><td>${fmt(number)}</td>`
     + `<td>${picture(p)}</td>`
     + `<td>${esc(p.sku)}</td>`
     + `<td class="name">${linkWrap(p, esc(p.name), 'product-link')}</td>`

@@ -44,7 +44,7 @@ export function outProducts(filtered, onlyAvailable) {
 export function contactText(settings) {
   return [
     ['تلفن: ', settings.phone],
-    ['وبسایت: ', settings.website],
+    ['وب‌سایت: ', settings.website],
     ['کانال: ', settings.channel],
     ['اینستاگرام: ', settings.instagram],
   ].filter(([, value]) => value).map(([label, value]) => label + value).join(' | ');
@@ -52,7 +52,7 @@ export function contactText(settings) {
 
 /**
  * The category groups: each distinct category in the order of its first product, with its
- * products in their order; products without a category form the group "بدون دستهبندی".
+ * products in their order; products without a category form the group "بدون دسته‌بندی".
  * @param {Product[]} products
  * @returns {Map<string, Product[]>}
  */
@@ -90,7 +90,7 @@ function pushProductRow(out, p, number, group, settings) {
     .map((rials) => `<div><span class="price-num">${catalogAmount(rials, settings.currency)}</span></div>`)
     .join('');
   out.push(`<tr class="item" data-search="${esc(searched)}" data-cat="${esc(group)}" data-status="${esc(status)}">`
-    + `<td>${number}</td>`
+    + `<td>${fmt(number)}</td>`
     + `<td class="name">${open}${esc(p.name)}${close}<small>${esc(p.sku)}</small></td>`
     + `<td class="desc">${esc(p.description)}</td>`
     + `<td>${open}`);
@@ -105,9 +105,9 @@ function pushProductRow(out, p, number, group, settings) {
 function bar(groups) {
   const categories = [...groups.keys()].map((g) => `<option value="${esc(g)}">${esc(g)}</option>`).join('');
   return '<div class="bar">'
-    + '<input id="search" type="search" placeholder="جستوجوی نام یا مدل..." autocomplete="off">'
-    + `<select id="fcat"><option value="">همه دستهها</option>${categories}</select>`
-    + '<select id="fst"><option value="">همه وضعیتها</option>'
+    + '<input id="search" type="search" placeholder="جست‌وجوی نام یا مدل..." autocomplete="off">'
+    + `<select id="fcat"><option value="">همه دسته‌ها</option>${categories}</select>`
+    + '<select id="fst"><option value="">همه وضعیت‌ها</option>'
     + '<option value="موجود">موجود</option><option value="ناموجود">ناموجود</option></select>'
     + '<button id="print" type="button">چاپ / PDF</button>'
     + '</div>';
@@ -152,7 +152,7 @@ export function catalogParts(products, settings, { interactive = true, adText = 
   const ad = text(adText).trim();
   const out = ['<!DOCTYPE html>\n<html lang="fa" dir="rtl">\n<head>\n<meta charset="UTF-8">\n'
     + '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
-    + `<title>${esc(settings.storeName)} - لیست قیمت ${esc(settings.listNumber)}</title>\n`
+    + `<title>${esc(settings.storeName)} - لیست قیمت ${fmt(settings.listNumber)}</title>\n`
     + `<style>${baseCss(accent)}${outputThemeCss(theme, accent)}</style>\n</head>\n<body>\n`
     + (interactive ? bar(groups) + '\n' : '')
     + '<div class="page">\n'

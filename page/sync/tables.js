@@ -1,13 +1,17 @@
 // The markup of the sync panel's tables: the products both sides hold, and the result table in
 // its two views. Every value from a record or the store passes through `esc`; prices the page
-// computes go through `fmt`, row numbers are plain digits. No DOM access.
+// computes, the store's prices and the row numbers go through `fmt`. No DOM access.
 import { esc, fmt } from '../shared/format.js';
 import { sarvelPriceForSite } from '../shared/money.js';
 import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { wooDifferences, sendsFreePrice } from './rules.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
-const storePrice = (w) => (w?.price == null || w.price === '' ? '-' : String(w.price));
+// The store's price is its text; a number is written as the page writes amounts, anything else as it came.
+const storePrice = (w) => {
+  if (w?.price == null || w.price === '') return '-';
+  return Number.isFinite(Number(w.price)) ? fmt(w.price) : String(w.price);
+};
 const sameOrNot = (differs) => (differs ? 'متفاوت' : 'برابر');
 const cells = (list) => list.map((c) => `<td>${esc(c)}</td>`).join('');
 const nameCell = (name) => `<td class="name">${esc(name)}</td>`;
@@ -46,9 +50,9 @@ export function matchedTableHtml(matched, source) {
   const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel', 'قیمت سایت', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
   const rows = matched.map((x, i) => {
     const d = wooDifferences(x, source);
-    return `<tr>${cells([i + 1, x.sku || '-'])}${nameCell(x.name)}` +
+    return `<tr>${cells([fmt(i + 1), x.sku || '-'])}${nameCell(x.name)}` +
       cells([fmt(sarvelPriceForSite(x.price)), storePrice(x.woo), pageStockWord(x), statusOfStock(x.woo?.stock_status),
-        d.rowPrice || d.stock ? 'نیاز به بروزرسانی' : 'هماهنگ']) + '</tr>';
+        d.rowPrice || d.stock ? 'نیاز به به‌روزرسانی' : 'هماهنگ']) + '</tr>';
   }).join('');
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
 }
@@ -63,7 +67,7 @@ export function siteRowsHtml(items) {
   const rows = items.map((s, i) => {
     const type = s.kind === 'variation' ? 'Variation' : s.type || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
-    return `<tr><td></td>${cells([i + 1, s.sku || '-'])}${nameCell(s.name)}` +
+    return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(s.name)}` +
       `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
   }).join('');
   return table(head, rows);
@@ -86,7 +90,7 @@ export function matchRowsHtml(records, filter, source) {
   const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
     heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel→سایت', 'قیمت سایت', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
   const rows = records.map((x, i) => {
-    const start = cells([i + 1, x.sku || '-']) + nameCell(x.name);
+    const start = cells([fmt(i + 1), x.sku || '-']) + nameCell(x.name);
     const price = fmt(sarvelPriceForSite(x.price));
     if (x.state !== 'matched') {
       // The page's stock sits under its own column; the store's columns stay empty.

@@ -90,7 +90,7 @@ describe('the full catalog read', () => {
     ]);
     await openPanel(page);
     assert.deepEqual(await press(page, 'خواندن کل محصولات سایت'), {
-      text: 'خواندن کاتالوگ سایت کامل شد: 7 محصول دریافت شد.',
+      text: 'خواندن کاتالوگ سایت کامل شد: ۷ محصول دریافت شد.',
       kind: 'woo-status ok',
     });
     assert.deepEqual(await summary(page), [

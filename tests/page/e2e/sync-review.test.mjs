@@ -39,7 +39,7 @@ async function matched(products = PRODUCTS, options = {}) {
   await seed(s.page, products);
   await openPanel(s.page);
   assert.equal((await press(s.page, 'تطبیق قیمت و موجودی')).text,
-    'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+    'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
   return s;
 }
 
@@ -63,7 +63,7 @@ describe('the match', () => {
     assert.deepEqual(await summary(page), [
       ['محصولات سایت', '۶'],
       ['کالاهای Sarvel', '۷'],
-      ['تطبیقشده', '۵'],
+      ['تطبیق‌شده', '۵'],
       ['فقط در Sarvel', '۲'],
       ['قیمت متفاوت', '۳'],
       ['موجودی متفاوت', '۱'],
@@ -71,10 +71,10 @@ describe('the match', () => {
     assert.equal(await page.textContent('#wooMatchedCount'), '۵');
     assert.deepEqual(await rows(page, '#wooMatchedResults'), [
       ['1', 'A1', 'هماهنگ', '۱۰۰', '100', 'موجود', 'موجود', 'هماهنگ'],
-      ['2', 'A2', 'قیمت تازه', '۲۵۰', '200', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['3', 'a3', 'تمام‌شده', '۳۰۰', '300', 'ناموجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['4', 'A4', 'بی‌قیمت', '۰', '400', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['5', 'V-1', 'پیراهن آبی', '۶۰۰', '500', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
+      ['2', 'A2', 'قیمت تازه', '۲۵۰', '200', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['3', 'a3', 'تمام‌شده', '۳۰۰', '300', 'ناموجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['4', 'A4', 'بی‌قیمت', '۰', '400', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['5', 'V-1', 'پیراهن آبی', '۶۰۰', '500', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
     ]);
     assert.equal(await page.isVisible('#wooManual'), true, 'two products are not in the store');
 
@@ -98,7 +98,7 @@ describe('the match', () => {
     const { page } = s;
     await tick(page, 0, true);
     await tick(page, 1, false);
-    await filter(page, 'تطبیقشده');
+    await filter(page, 'تطبیق‌شده');
     assert.deepEqual(await ticks(page), PRE_TICKS.slice(0, 5));
     await filter(page, 'همه');
     assert.deepEqual(await ticks(page), PRE_TICKS);
@@ -127,11 +127,11 @@ describe('the pushes', () => {
   it('sends the ticked rows\' prices and stock to the store as computed', async () => {
     const s = await matched();
     const { page } = s;
-    assert.deepEqual(await press(page, 'اعمال تغییرات انتخابشده'), {
-      text: 'بهروزرسانی تمام شد: 3 موفق، 0 ناموفق.',
+    assert.deepEqual(await press(page, 'اعمال تغییرات انتخاب‌شده'), {
+      text: 'به‌روزرسانی تمام شد: ۳ موفق، ۰ ناموفق.',
       kind: 'woo-status ok',
     });
-    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟' }]);
+    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' }]);
 
     const items = await running.store.control('GET', 'items');
     const bySku = (sku) => items.find((i) => i.sku === sku);
@@ -161,10 +161,10 @@ describe('the pushes', () => {
     const { page } = s;
     await tick(page, 3, true);
     s.acceptDialogs = false;
-    await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخابشده', exact: true }).click();
+    await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخاب‌شده', exact: true }).click();
     assert.deepEqual(s.dialogs, [{
       type: 'confirm',
-      message: 'قیمت و موجودی 4 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟\n\n' +
+      message: 'قیمت و موجودی 4 محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟\n\n' +
         'هشدار: قیمت 1 محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
     }]);
     assert.equal((await page.textContent('#wooStatus')).startsWith('تطبیق کامل شد.'), true, 'declining writes no message');
@@ -179,10 +179,10 @@ describe('the pushes', () => {
     await filter(page, 'فقط در Sarvel');
     assert.deepEqual(await ticks(page), ['woo-draft-check:false', ...Array(7).fill('woo-draft-check:true')]);
 
-    assert.equal((await press(page, 'ایجاد پیشنویسهای انتخابشده')).text,
-      'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+    assert.equal((await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده')).text,
+      'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
     assert.deepEqual(s.dialogs[0].message.split('\n'), [
-      '7 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟',
+      '7 محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟',
       '',
       'کالای نو 1 | SKU: D-1 | قیمت ارسالی سایت: ۱٬۵۰۰ تومان',
       'کالای نو 2 | SKU: D-2 | قیمت ارسالی سایت: ۱٬۵۰۱ تومان',
@@ -191,7 +191,7 @@ describe('the pushes', () => {
       'کالای نو 5 | SKU: D-5 | قیمت ارسالی سایت: ۱٬۵۰۴ تومان',
       '...',
       '',
-      'این محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.',
+      'این محصولات منتشر نمی‌شوند و بعداً باید محتوا، تصویر، دسته‌بندی و SEO توسط ادمین سایت تکمیل شود.',
     ]);
     const batches = (await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]);
     assert.deepEqual(batches.map(([method, path]) => [method, path]), [['POST', '/wp-json/wc/v3/products/batch']]);
@@ -199,8 +199,8 @@ describe('the pushes', () => {
     assert.equal(drafts.length, 7);
     assert.deepEqual(drafts[6], { name: 'کالای نو 7', sku: 'D-7', status: 'draft', regular_price: '1506', stock_status: 'instock' });
 
-    assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیقشده', '۸'], ['فقط در Sarvel', '۱']]);
-    await filter(page, 'تطبیقشده');
+    assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیق‌شده', '۸'], ['فقط در Sarvel', '۱']]);
+    await filter(page, 'تطبیق‌شده');
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => [r[2], r[6]]), [
       ['A1', '100'], ...fresh.map((p) => [p.sku, String(p.price / 10)]),
     ]);
@@ -222,12 +222,12 @@ describe('variable products whose variations the store would not list', () => {
       const { page } = s;
       await seed(page, [product(1, 'V0', 'رنگ ۰', 1000)]);
       await openPanel(page);
-      assert.equal((await press(page, 'خواندن کل محصولات سایت')).text, 'خواندن کاتالوگ سایت کامل شد: 1 محصول دریافت شد.' + note);
+      assert.equal((await press(page, 'خواندن کل محصولات سایت')).text, 'خواندن کاتالوگ سایت کامل شد: ۱ محصول دریافت شد.' + note);
       assert.equal((await press(page, 'تطبیق قیمت و موجودی')).text,
-        'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' + note);
+        'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.' + note);
 
       s.acceptDialogs = false;
-      await page.locator('#wooModal').getByRole('button', { name: 'ایجاد پیشنویسهای انتخابشده', exact: true }).click();
+      await page.locator('#wooModal').getByRole('button', { name: 'ایجاد پیش‌نویس‌های انتخاب‌شده', exact: true }).click();
       assert.match(s.dialogs[0].message, /\n\nتوجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ممکن است بعضی از این کالاها/);
       await s.close();
     } finally {
