@@ -10,8 +10,8 @@ import { fmt } from '../shared/format.js';
  */
 export function skippedGroupsNote(groups) {
   if (!(groups > 0)) return '';
-  return ` توجه: Variationهای ${fmt(groups)} محصول متغیر سایت خوانده نشد؛ ` +
-    'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
+  return ` توجه: تنوع‌های ${fmt(groups)} محصول متغیر سایت خوانده نشد؛ ` +
+    'کالایی از Sarvel که SKU آن مال همین تنوع‌ها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
 }
 
 /**
@@ -55,8 +55,8 @@ export function draftsQuestion(drafts, preview, skippedGroups) {
     question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است و پیش‌نویس آن‌ها با قیمت صفر ساخته می‌شود.`;
   }
   if (skippedGroups > 0) {
-    question += `\n\nتوجه: Variationهای ${fmt(skippedGroups)} محصول متغیر سایت خوانده نشد؛ ` +
-      'ممکن است بعضی از این کالاها در همان Variationها وجود داشته باشند و پیش‌نویس تکراری ساخته شود.';
+    question += `\n\nتوجه: تنوع‌های ${fmt(skippedGroups)} محصول متغیر سایت خوانده نشد؛ ` +
+      'ممکن است بعضی از این کالاها در همان تنوع‌ها وجود داشته باشند و پیش‌نویس تکراری ساخته شود.';
   }
   return question;
 }

@@ -3,6 +3,7 @@
 // store's own message kept as it came).
 import { $ } from '../shared/dom.js';
 import { esc, fmt } from '../shared/format.js';
+import { refusalText } from './refusals.js';
 
 /**
  * The items of a push that did not take, with their reasons, in the order sent.
@@ -15,7 +16,7 @@ export function failedResults(items, details) {
   return (details || []).flatMap((d, i) => (d.ok ? [] : [{
     name: String(d.name ?? items[i]?.name ?? ''),
     sku: String(d.sku ?? items[i]?.sku ?? ''),
-    reason: String(d.error ?? ''),
+    reason: refusalText(d.error ?? ''),
     changed: Boolean(d.changed),
   }]));
 }

@@ -13,6 +13,11 @@ const storePrice = (w) => {
   return Number.isFinite(Number(w.price)) ? fmt(w.price) : String(w.price);
 };
 const sameOrNot = (differs) => (differs ? 'متفاوت' : 'برابر');
+
+// The store's product types and its variation, in the words of the store's Persian admin.
+const TYPE_WORDS = { simple: 'ساده', variable: 'متغیر', variation: 'تنوع', external: 'خارجی', grouped: 'گروهی' };
+const VARIATION = TYPE_WORDS.variation;
+const typeWord = (type) => TYPE_WORDS[type] ?? type;
 const cells = (list) => list.map((c) => `<td>${esc(c)}</td>`).join('');
 const nameCell = (name) => `<td class="name">${esc(name)}</td>`;
 const table = (head, body) => `<table><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
@@ -65,7 +70,7 @@ export function matchedTableHtml(matched, source) {
 export function siteRowsHtml(items) {
   const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت', 'موجودی']) + '<th colspan="4"></th>';
   const rows = items.map((s, i) => {
-    const type = s.kind === 'variation' ? 'Variation' : s.type || 'محصول';
+    const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
     return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(s.name)}` +
       `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
@@ -95,11 +100,11 @@ export function matchRowsHtml(records, filter, source) {
     if (x.state !== 'matched') {
       // The page's stock sits under its own column; the store's columns stay empty.
       return `<tr class="woo-missing">${checkbox('woo-draft-check', x, preTicked(x, source))}${start}` +
-        `${cells(['فقط در Sarvel', price])}<td colspan="2"></td>${cells([pageStockWord(x)])}<td colspan="2">آماده Draft</td></tr>`;
+        `${cells(['فقط در Sarvel', price])}<td colspan="2"></td>${cells([pageStockWord(x)])}<td colspan="2">آماده پیش‌نویس</td></tr>`;
     }
     const w = x.woo ?? {};
     const d = wooDifferences(x, source);
-    const id = (w.id ?? '-') + (w.kind === 'variation' ? ' (Variation)' : '');
+    const id = (w.id ?? '-') + (w.kind === 'variation' ? ` (${VARIATION})` : '');
     return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source))}${start}` +
       cells([id, price, storePrice(w), sameOrNot(d.rowPrice), pageStockWord(x), statusOfStock(w.stock_status), sameOrNot(d.stock)]) +
       '</tr>';

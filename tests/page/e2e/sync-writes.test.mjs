@@ -52,8 +52,9 @@ describe('a push', () => {
     assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'),
       { text: 'به‌روزرسانی تمام شد: ۰ موفق، ۳ ناموفق.', kind: 'woo-status err' });
     const rows = await failedRows(s.page);
-    assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', 'الف', 'A1', 'ناموفق'], ['2', 'ب', 'A2', 'ناموفق'], ['3', 'پ', 'A3', 'ناموفق']]);
-    for (const r of rows) assert.match(r[4], /^HTTP 401: .*The API key provided does not have write permissions\./);
+    assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['۱', 'الف', 'A1', 'ناموفق'], ['۲', 'ب', 'A2', 'ناموفق'], ['۳', 'پ', 'A3', 'ناموفق']]);
+    for (const r of rows) assert.equal(r[4], 'کلید API فروشگاه اجازهٔ این کار را ندارد؛ در ووکامرس کلیدی با دسترسی Read/Write بسازید و آن را ذخیره کنید.'
+      + ' پیام فروشگاه: «\u2068The API key provided does not have write permissions.\u2069»');
     assert.deepEqual(await prices(), ['100', '200', '300']);
     await s.close();
   });
@@ -66,7 +67,7 @@ describe('a push', () => {
     });
     assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'),
       { text: 'به‌روزرسانی تمام شد: ۲ موفق، ۱ ناموفق.', kind: 'woo-status err' });
-    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'ناموفق',
+    assert.deepEqual(await failedRows(s.page), [['۱', 'ب', 'A2', 'ناموفق',
       'فروشگاه این کالا را نپذیرفت: قیمت این کالا قفل است. (woocommerce_rest_invalid_price)']]);
     assert.deepEqual(await prices(), ['150', '200', '350']);
     await s.close();
@@ -79,7 +80,7 @@ describe('a push', () => {
       text: 'به‌روزرسانی تمام شد: ۲ موفق، ۱ ناموفق. ۱ کالا پس از تطبیق در سایت تغییر کرده بود و نوشته نشد.',
       kind: 'woo-status err',
     });
-    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'تغییر در سایت',
+    assert.deepEqual(await failedRows(s.page), [['۱', 'ب', 'A2', 'تغییر در سایت',
       'پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: قیمت عادی در فروشگاه «222»، در بازبینی «200»']]);
     assert.deepEqual(await prices(), ['150', '222', '350']);
     await s.close();

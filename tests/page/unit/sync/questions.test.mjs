@@ -25,7 +25,7 @@ describe('the confirmation questions', () => {
       `۵ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\np\n\n${LAST}`],
     ['a draft at price 0 and unread variation groups: both warnings, after the note', [item(0), item(100)], 'p', 3,
       [/^۲ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\np\n\n/,
-        new RegExp(`${LAST}\n\nهشدار: قیمت ۱ محصول.*\n\nتوجه: Variationهای ۳ محصول متغیر`)]],
+        new RegExp(`${LAST}\n\nهشدار: قیمت ۱ محصول.*\n\nتوجه: تنوع‌های ۳ محصول متغیر`)]],
   ];
   for (const [name, items, preview, skipped, want] of drafts) {
     it(`asks about drafts: ${name}`, () => {
@@ -38,7 +38,7 @@ describe('the confirmation questions', () => {
   it('warns of unread variation groups only when there are some', () => {
     assert.equal(skippedGroupsNote(0), '');
     assert.equal(skippedGroupsNote(undefined), '');
-    assert.match(skippedGroupsNote(2), /^ توجه: Variationهای ۲ محصول متغیر سایت خوانده نشد؛/);
+    assert.match(skippedGroupsNote(2), /^ توجه: تنوع‌های ۲ محصول متغیر سایت خوانده نشد؛/);
   });
 });
 
