@@ -50,7 +50,7 @@ export function wireBulkPrice() {
 /** Opens the dialog on the products the list shows now, their count in its title. */
 function openBulkPrice() {
   shownIds = shownProducts().map((p) => p.id);
-  $('bulkPriceTitle').textContent = `تغییر گروهی قیمت — ${fmt(shownIds.length)} کالا`;
+  $('bulkPriceTitle').textContent = `تغییر گروهی قیمت — ${fmt(shownIds.length)} کالای نمایش‌داده‌شده در فهرست`;
   const step = $('bulkStep').value;
   $('bulkStep').replaceChildren(...BULK_STEPS.map((n) =>
     new Option(n ? `به ${fmt(n)} ${currencyLabel()}` : 'بدون گرد کردن', String(n))));

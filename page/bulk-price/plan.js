@@ -11,7 +11,7 @@ export const BULK_FIELDS = [
   { key: 'price', label: 'قیمت فروش' },
   { key: 'sitePrice', label: 'قیمت سایت' },
   { key: 'discountPrice', label: 'قیمت تخفیف‌دار' },
-  { key: 'wholesalePrice', label: 'قیمت عمده' },
+  { key: 'wholesalePrice', label: 'قیمت همکاری' },
   { key: 'consumerPrice', label: 'قیمت مصرف‌کننده' },
   { key: 'purchasePrice', label: 'قیمت خرید' },
 ];

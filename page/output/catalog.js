@@ -12,7 +12,7 @@ import { NO_CATEGORY_HEADING } from '../shared/categories.js';
 import { AVAILABLE } from '../shared/status.js';
 import { catalogAmount, shownAmounts } from './catalog-prices.js';
 import { COLUMN_WIDTHS, baseCss, catalogAccent } from './catalog-styles.js';
-import { THEME_WORDS, catalogTheme, outputThemeCss } from './catalog-themes.js';
+import { catalogTheme, outputThemeCss } from './catalog-themes.js';
 import { catalogScript } from './catalog-script.js';
 
 /** @typedef {import('../shared/products.js').Product} Product */
@@ -113,10 +113,11 @@ function bar(groups) {
     + '</div>';
 }
 
-function heading(settings, count, date, themeWord) {
+// The customer's heading: what the list is, never the page's own words for its look (the theme).
+function heading(settings, count, date) {
   const logo = PICTURE.test(text(settings.logoData)) ? `<img class="logo" src="${esc(settings.logoData)}" alt="">` : '';
   const meta = `لیست قیمت شماره ${fmt(settings.listNumber)} | تاریخ ${esc(date.toLocaleDateString('fa-IR'))}`
-    + ` | ${fmt(count)} کالا | قالب: ${themeWord}<br>${esc(contactText(settings))}`;
+    + ` | ${fmt(count)} کالا<br>${esc(contactText(settings))}`;
   return `<div class="head">${logo}<h1>${esc(settings.storeName)}</h1><div class="meta">${meta}</div></div>`;
 }
 
@@ -156,7 +157,7 @@ export function catalogParts(products, settings, { interactive = true, adText = 
     + `<style>${baseCss(accent)}${outputThemeCss(theme, accent)}</style>\n</head>\n<body>\n`
     + (interactive ? bar(groups) + '\n' : '')
     + '<div class="page">\n'
-    + heading(settings, products.length, date, THEME_WORDS[theme]) + '\n'];
+    + heading(settings, products.length, date) + '\n'];
   pushTable(out, groups, settings, interactive);
   out.push((ad ? `<div class="ad">${esc(ad)}</div>\n` : '')
     + `<div class="footer">${FOOTER}</div>\n</div>\n`

@@ -77,11 +77,11 @@ export async function scanFullWooCatalog() {
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
     const { common, pageOnly, siteOnly } = scanCounts(allProducts(), syncState.siteItems);
     showWooStats([
-      ['کل محصولات سایت', siteTotal],
+      ['کل محصولات سایت (با تنوع‌ها)', siteTotal],
       ['کل کالاهای Sarvel', allProducts().length],
       ['SKU مشترک', common],
       ['فقط در Sarvel', pageOnly],
-      ['فقط در سایت', siteOnly],
+      ['فقط در سایت (با تنوع‌ها)', siteOnly],
     ]);
     wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + fmt(siteTotal) + ' محصول دریافت شد.' +
       skippedGroupsNote(Number(reply.variation_groups_skipped) || 0), 'ok');

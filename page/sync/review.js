@@ -97,6 +97,7 @@ export function renderWooRows() {
   const results = $('wooResults');
   results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
   results.hidden = false;
+  showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {
     button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
   }
@@ -123,11 +124,21 @@ function toggleWooAll(master, className) {
   }
 }
 
+/** Says how many rows are ticked for an update and for a draft. */
+function showTicked() {
+  const count = (className) => $('wooResults').querySelectorAll(`input.${className}:checked`).length;
+  const line = $('wooTicked');
+  line.textContent = `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
+    + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
+  line.hidden = false;
+}
+
 /** Runs the result table's master checkbox (it names the class it ticks) through one listener. */
 export function wireResultTable() {
   on('wooResults', 'change', (event) => {
     const { ticks } = event.target.dataset;
     if (ticks) toggleWooAll(event.target, ticks);
+    showTicked();
   });
   on('wooRescan', 'click', () => matchWooProducts(true));
 }

@@ -52,7 +52,7 @@ export function preTicked(x, source) {
  * @returns {string}
  */
 export function matchedTableHtml(matched, source) {
-  const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel', 'قیمت سایت', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
+  const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel (تومان)', 'قیمت سایت (تومان)', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
   const rows = matched.map((x, i) => {
     const d = wooDifferences(x, source);
     return `<tr>${cells([fmt(i + 1), x.sku || '-'])}${nameCell(x.name)}` +
@@ -68,7 +68,7 @@ export function matchedTableHtml(matched, source) {
  * @returns {string}
  */
 export function siteRowsHtml(items) {
-  const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت', 'موجودی']) + '<th colspan="4"></th>';
+  const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
   const rows = items.map((s, i) => {
     const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
@@ -93,7 +93,7 @@ const checkbox = (cls, x, ticked) =>
 export function matchRowsHtml(records, filter, source) {
   const target = filter === 'sarvel_only' ? 'woo-draft-check' : 'woo-update-check';
   const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
-    heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel→سایت', 'قیمت سایت', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
+    heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel←سایت (تومان)', 'قیمت سایت (تومان)', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
   const rows = records.map((x, i) => {
     const start = cells([fmt(i + 1), x.sku || '-']) + nameCell(x.name);
     const price = fmt(sarvelPriceForSite(x.price));

@@ -74,7 +74,7 @@ describe('bulk price change', () => {
     const s = await book();
     const { page } = s;
     await raiseTools(page);
-    assert.equal(await page.textContent('#bulkPriceTitle'), 'تغییر گروهی قیمت — ۲۳ کالا');
+    assert.equal(await page.textContent('#bulkPriceTitle'), 'تغییر گروهی قیمت — ۲۳ کالای نمایش‌داده‌شده در فهرست');
     assert.deepEqual(await page.$$eval('#bulkSummary b', (bs) => bs.map((b) => b.textContent)), ['۲۲', '۰', '۱', '۰']);
     const rows = await previewRows(page);
     assert.deepEqual(rows.slice(0, 3), [['کالا', 'قیمت فروش'], ['آچار', `۵${G}۰۰۱ ← ۶${G}۰۰۰`], ['پیچ 1', `۱۰${G}۰۰۰ ← ۱۲${G}۰۰۰`]]);

@@ -14,11 +14,17 @@ const PRODUCTS = Array.from({ length: 12 }, (_, i) => ({
   description: 'توضیح', updatedAt: '2024-02-01T00:00:00.000Z',
 }));
 
-// What counts as data: the products' SKUs and addresses, and anything written as an address.
+// What counts as data: the products' SKUs and addresses, anything written as an address, and
+// names: the A4 paper and the program's version number.
 const DATA = [
-  ...PRODUCTS.flatMap((p) => [p.sku, p.url]),
+  ...PRODUCTS.flatMap((p) => [p.sku, p.url]), 'A4', /\b\d+\.\d+\.\d+\b/g,
   /https?:\/\/\S+/g, /\b\d{1,3}(?:\.\d{1,3}){3}(?::\d+)?\b/g,
 ];
+
+// Fields left out: the editor's money fields still write and read their amounts in ASCII digits
+// with "," while typed, a rule of their own that changes separately; the list number is a
+// number field, which the browser writes in ASCII digits.
+const EDITOR_MONEY = '#ePrice, #eDiscountPrice, #eSitePrice, #ePurchasePrice, #eWholesalePrice, #eConsumerPrice, #sListNumber';
 
 /**
  * The texts a person reads in the shown parts of the page: text nodes, field values, placeholders
@@ -27,7 +33,7 @@ const DATA = [
  * @returns {Promise<string[]>}
  */
 function readTexts(page) {
-  return page.evaluate(() => {
+  return page.evaluate((skipped) => {
     const shown = (el) => el.checkVisibility ? el.checkVisibility() : el.offsetParent !== null;
     const out = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -37,12 +43,14 @@ function readTexts(page) {
       if (n.textContent.trim()) out.push(n.textContent.trim());
     }
     for (const el of document.querySelectorAll('input, textarea, select, [title], [placeholder]')) {
-      if (!shown(el)) continue;
+      if (!shown(el) || el.matches(skipped)) continue;
       if (el.type === 'color' || el.type === 'file' || el.type === 'hidden') continue;
-      for (const text of [el.value, el.placeholder, el.title]) if (text && typeof text === 'string') out.push(text);
+      // A list shows its chosen option's text; its value is the page's own key.
+      const value = el.tagName === 'SELECT' ? el.selectedOptions[0]?.text : el.value;
+      for (const text of [value, el.placeholder, el.title]) if (text && typeof text === 'string') out.push(text);
     }
     return out;
-  });
+  }, EDITOR_MONEY);
 }
 
 function latinDigitTexts(texts) {
@@ -73,7 +81,7 @@ describe('Persian digits', () => {
       if (dialog) await page.waitForSelector(`${dialog}`, { state: 'visible' });
       assert.deepEqual(latinDigitTexts(await readTexts(page)), [], `${name} shows Latin digits`);
       await page.keyboard.press('Escape');
-      await page.evaluate(() => document.querySelectorAll('.modal').forEach((m) => { m.style.display = 'none'; }));
+      await page.evaluate(() => document.querySelectorAll('.modal.show').forEach((m) => m.classList.remove('show')));
     }
     await close();
   });

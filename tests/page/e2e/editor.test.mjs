@@ -307,7 +307,7 @@ describe('a write that the browser refuses', () => {
     const told = alerted(page);
     await page.keyboard.press('Enter');
     assert.match(await told, /^ذخیره کالا انجام نشد.*the disk is full$/);
-    assert.deepEqual(await listText(page), ['کالایی یافت نشد.']);
+    assert.deepEqual(await listText(page), ['هنوز کالایی ندارید؛ با «+ محصول جدید» کالا بیفزایید یا با «ورود از Excel» فهرست خود را بیاورید.']);
     assert.equal(await isOpen(page), true);
 
     await allow(page, 'put');

@@ -38,7 +38,7 @@ describe('start-up', () => {
 
   it('shows the empty row on an empty store, writes no product and normalises the saved categories', async () => {
     const s = await open({ categories: [' لوازم ', 'لوازم', '', 7] });
-    assert.deepEqual(await listText(s.page), ['کالایی یافت نشد.']);
+    assert.deepEqual(await listText(s.page), ['هنوز کالایی ندارید؛ با «+ محصول جدید» کالا بیفزایید یا با «ورود از Excel» فهرست خود را بیاورید.']);
     assert.deepEqual(await counters(s.page), ['۰', '۰', '۰', '۰']);
     assert.notEqual(await s.page.textContent('#updated'), '-');
     assert.deepEqual(await s.page.evaluate(() => readAll()), []);

@@ -156,12 +156,12 @@ describe('saving the settings dialog', () => {
     await save(page);
     const catalog = await saveCatalog(page);
     assert.equal(catalog.name, 'catalog-7.html');
-    assert.match(catalog.html, /<title>فروشگاه &lt;نو&gt; - لیست قیمت 7<\/title>/);
+    assert.match(catalog.html, /<title>فروشگاه &lt;نو&gt; - لیست قیمت ۷<\/title>/);
     assert.match(catalog.html, /<h1>فروشگاه &lt;نو&gt;<\/h1>/);
-    assert.match(catalog.html, /قالب: مدرن/);
+    assert.doesNotMatch(catalog.html, /قالب/);
     assert.match(catalog.html, /linear-gradient\(135deg,#a0522d,#102d3b\)/);
     assert.match(catalog.html, /قیمت \(تومان\)/);
-    assert.match(catalog.html, /1,235/);
+    assert.match(catalog.html, /۱٬۲۳۵/);
     await s.close();
   });
 

@@ -65,7 +65,7 @@ const COUNTERS = [
   ['آخرین تغییر', 'updated', '-'],
 ];
 
-const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت', 'وضعیت', 'عملیات'];
+const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت (ریال)', 'وضعیت', 'عملیات'];
 
 const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal', 'bulkPriceModal'];
 

@@ -95,11 +95,11 @@ describe('the full catalog read', () => {
       kind: 'woo-status ok',
     });
     assert.deepEqual(await summary(page), [
-      ['کل محصولات سایت', '۷'],
+      ['کل محصولات سایت (با تنوع‌ها)', '۷'],
       ['کل کالاهای Sarvel', '۷'],
       ['SKU مشترک', '۳'],
       ['فقط در Sarvel', '۲'],
-      ['فقط در سایت', '۶'],
+      ['فقط در سایت (با تنوع‌ها)', '۶'],
     ]);
     assert.equal(await page.isVisible('#wooFilters'), true);
     assert.equal(await page.isVisible('#wooResults'), false, 'the table waits for a filter');

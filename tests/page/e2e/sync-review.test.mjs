@@ -131,7 +131,7 @@ describe('the pushes', () => {
       text: 'به‌روزرسانی تمام شد: ۳ موفق، ۰ ناموفق.',
       kind: 'woo-status ok',
     });
-    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' }]);
+    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی ۳ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' }]);
 
     const items = await running.store.control('GET', 'items');
     const bySku = (sku) => items.find((i) => i.sku === sku);
@@ -164,8 +164,8 @@ describe('the pushes', () => {
     await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخاب‌شده', exact: true }).click();
     assert.deepEqual(s.dialogs, [{
       type: 'confirm',
-      message: 'قیمت و موجودی 4 محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟\n\n' +
-        'هشدار: قیمت 1 محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
+      message: 'قیمت و موجودی ۴ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟\n\n' +
+        'هشدار: قیمت ۱ محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
     }]);
     assert.equal((await page.textContent('#wooStatus')).startsWith('تطبیق کامل شد.'), true, 'declining writes no message');
     assert.deepEqual(await writes(), []);
@@ -182,7 +182,7 @@ describe('the pushes', () => {
     assert.equal((await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده')).text,
       'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
     assert.deepEqual(s.dialogs[0].message.split('\n'), [
-      '7 محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟',
+      '۷ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟',
       '',
       'کالای نو 1 | SKU: D-1 | قیمت ارسالی سایت: ۱٬۵۰۰ تومان',
       'کالای نو 2 | SKU: D-2 | قیمت ارسالی سایت: ۱٬۵۰۱ تومان',

@@ -226,13 +226,13 @@ describe('catalogHtml', () => {
     assert.match(html, /<colgroup><col style="width:6%"><col style="width:27%"><col style="width:19%"><col style="width:11%"><col style="width:23%"><col style="width:14%"><\/colgroup>/);
   });
 
-  it('heads the page with the shop, the list number, the date, the count, the theme and the contacts', () => {
+  it('heads the page with the shop, the list number, the date, the count and the contacts, never the theme', () => {
     const head = html.match(/<div class="head">(.*?)<\/div><\/div>/s)[0];
     assert.equal(head, '<div class="head"><h1>فروشگاه &lt;نمونه&gt; &amp; شرکا</h1><div class="meta">'
-      + 'لیست قیمت شماره ۷ | تاریخ ۱۴۰۳/۱/۱ | ۴ کالا | قالب: کلاسیک<br>تلفن: 021&lt;1&gt; | اینستاگرام: ig&quot;x</div></div>');
+      + 'لیست قیمت شماره ۷ | تاریخ ۱۴۰۳/۱/۱ | ۴ کالا<br>تلفن: 021&lt;1&gt; | اینستاگرام: ig&quot;x</div></div>');
     const withLogo = catalogHtml([], { ...settings, logoData: 'data:image/jpeg;base64,LOGO', theme: 'modern' }, { date: DATE });
     assert.match(withLogo, /<div class="head"><img class="logo" src="data:image\/jpeg;base64,LOGO" alt=""><h1>/);
-    assert.match(withLogo, /قالب: مدرن</);
+    assert.doesNotMatch(withLogo, /قالب/, 'the theme is the page\'s word, not the customer\'s');
     const remoteLogo = catalogHtml([], { ...settings, logoData: 'https://tracker.test/logo.png' }, { date: DATE });
     assert.equal(remoteLogo.includes('tracker.test'), false);
   });
@@ -267,7 +267,7 @@ describe('catalogHtml', () => {
 
   it('still has the heading, the header row and the footer without products', () => {
     const empty = catalogHtml([], settings, { date: DATE });
-    assert.match(empty, /\| ۰ کالا \|/);
+    assert.match(empty, /\| ۰ کالا<br>/);
     assert.match(empty, /<thead><tr><th>ردیف<\/th>/);
     assert.deepEqual(rowsOf(empty), []);
     assert.match(empty, /<select id="fcat"><option value="">همه دسته‌ها<\/option><\/select>/);
