@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { appForTests, nextDialogs } from './harness.mjs';
 import { openPriceBook, refuseStoreWrites, storedRecords, CATEGORIES_KEY, SETTINGS_KEY } from './pricebook-helpers.mjs';
+import { fmt } from '../../../page/shared/format.js';
 
 const AD_TEXT_KEY = 'sarvel_price_manager_ad_text_v1';
 const DEFAULTS = {
@@ -18,7 +19,7 @@ const RESET_ASKS = [
   'هشدار: کلیه کالاها، دسته‌بندی‌ها و تنظیمات برنامه پاک می‌شوند. آیا ادامه می‌دهید؟',
   'تأیید نهایی: این عملیات قابل بازگشت نیست مگر اینکه قبلاً پشتیبان گرفته باشید. مطمئن هستید؟',
 ];
-const question = (n) => `تعداد ${n} کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟`;
+const question = (n) => `تعداد ${fmt(n)} کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟`;
 const PICTURE = 'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHR8eHR4=';
 
 const SETTINGS = {

@@ -14,10 +14,10 @@ const PRODUCTS = Array.from({ length: 12 }, (_, i) => ({
   description: 'توضیح', updatedAt: '2024-02-01T00:00:00.000Z',
 }));
 
-// What counts as data: the products' SKUs and addresses, anything written as an address, and
-// names: the A4 paper and the program's version number.
+// What counts as data: the products' SKUs and addresses, the guide's SKU example, anything
+// written as an address, and names: the A4 paper and the program's version number.
 const DATA = [
-  ...PRODUCTS.flatMap((p) => [p.sku, p.url]), 'A4', /\b\d+\.\d+\.\d+\b/g,
+  ...PRODUCTS.flatMap((p) => [p.sku, p.url]), '«ab-12»', 'A4', /\b\d+\.\d+\.\d+\b/g,
   /https?:\/\/\S+/g, /\b\d{1,3}(?:\.\d{1,3}){3}(?::\d+)?\b/g,
 ];
 

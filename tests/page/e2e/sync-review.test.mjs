@@ -3,6 +3,7 @@
 // stand-in store. Every test starts from the same store catalog and price list.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { fmt } from '../../../page/shared/format.js';
 import { fileURLToPath } from 'node:url';
 import { openPanel, press, rows, seed, summary } from './sync-panel.mjs';
 import { syncForTests } from './sync-setup.mjs';
@@ -202,7 +203,7 @@ describe('the pushes', () => {
     assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیق‌شده', '۸'], ['فقط در Sarvel', '۱']]);
     await filter(page, 'تطبیق‌شده');
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => [r[2], r[6]]), [
-      ['A1', '100'], ...fresh.map((p) => [p.sku, String(p.price / 10)]),
+      ['A1', '۱۰۰'], ...fresh.map((p) => [p.sku, fmt(p.price / 10)]),
     ]);
     await s.close();
   });
