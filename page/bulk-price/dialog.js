@@ -18,10 +18,10 @@ const NOTHING_CHANGES = 'با این انتخاب‌ها هیچ قیمتی تغ�
 const APPLY_REFUSED = 'مرورگر ذخیره تغییر گروهی قیمت را نپذیرفت و هیچ قیمتی تغییر نکرد: ';
 const NO_UNDO = 'تغییر گروهی‌ای برای بازگرداندن نیست.';
 const UNDO_REFUSED = 'مرورگر ذخیره بازگرداندن را نپذیرفت و هیچ قیمتی تغییر نکرد: ';
-const EDITED_KEPT = 'این کالاها پس از تغییر گروهی ویرایش شده‌اند و ویرایششان ماند: ';
-const applied = (n) => `قیمت ${n} کالا تغییر کرد. برای برگرداندن آن «بازگرداندن آخرین تغییر گروهی» را بزنید.`;
-const undoQuestion = (n) => `آخرین تغییر گروهی قیمت، روی ${n} کالا، بازگردانده شود؟`;
-const undone = (n) => `قیمت ${n} کالا به پیش از آخرین تغییر گروهی بازگشت.`;
+const EDITED_KEPT = 'این کالاها پس از تغییر گروهی ویرایش شده‌اند و ویرایش‌شان ماند: ';
+const applied = (n) => `قیمت ${fmt(n)} کالا تغییر کرد. برای برگرداندن آن «بازگرداندن آخرین تغییر گروهی» را بزنید.`;
+const undoQuestion = (n) => `آخرین تغییر گروهی قیمت، روی ${fmt(n)} کالا، بازگردانده شود؟`;
+const undone = (n) => `قیمت ${fmt(n)} کالا به پیش از آخرین تغییر گروهی بازگشت.`;
 
 /** The ids of the products the dialog works on, as the list showed them when it was opened. */
 let shownIds = [];
@@ -50,7 +50,7 @@ export function wireBulkPrice() {
 /** Opens the dialog on the products the list shows now, their count in its title. */
 function openBulkPrice() {
   shownIds = shownProducts().map((p) => p.id);
-  $('bulkPriceTitle').textContent = `تغییر گروهی قیمت — ${fmt(shownIds.length)} کالا`;
+  $('bulkPriceTitle').textContent = `تغییر گروهی قیمت — ${fmt(shownIds.length)} کالای نمایش‌داده‌شده در فهرست`;
   const step = $('bulkStep').value;
   $('bulkStep').replaceChildren(...BULK_STEPS.map((n) =>
     new Option(n ? `به ${fmt(n)} ${currencyLabel()}` : 'بدون گرد کردن', String(n))));
@@ -88,6 +88,7 @@ function showPreview() {
   const percent = BULK_KINDS.find((k) => k.kind === $('bulkKind').value).percent;
   $('bulkValueUnit').textContent = percent ? 'درصد' : currencyLabel();
   const made = currentRule();
+  $('bulkApply').disabled = Boolean(made.error);
   if (made.error) {
     $('bulkSummary').innerHTML = `<span class="bulk-error">${esc(made.error)}</span>`;
     $('bulkPreview').innerHTML = '';

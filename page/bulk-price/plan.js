@@ -11,7 +11,7 @@ export const BULK_FIELDS = [
   { key: 'price', label: 'قیمت فروش' },
   { key: 'sitePrice', label: 'قیمت سایت' },
   { key: 'discountPrice', label: 'قیمت تخفیف‌دار' },
-  { key: 'wholesalePrice', label: 'قیمت عمده' },
+  { key: 'wholesalePrice', label: 'قیمت همکاری' },
   { key: 'consumerPrice', label: 'قیمت مصرف‌کننده' },
   { key: 'purchasePrice', label: 'قیمت خرید' },
 ];
@@ -36,18 +36,49 @@ export const BULK_DIRECTIONS = [
 export const NO_FIELD = 'دست‌کم یک قیمت را انتخاب کنید.';
 export const BAD_PERCENT = 'درصد تغییر را به‌صورت عدد وارد کنید؛ مثلاً ۱۲٫۵';
 export const BAD_AMOUNT = 'مبلغ را به‌صورت عدد وارد کنید؛ مثلاً ۵۰۰۰۰';
+export const UNCLEAR_COMMA = 'معلوم نیست ویرگول این عدد جداکنندهٔ هزارگان است یا ممیز؛ ممیز را با «٫» یا «.» بنویسید (مثلاً ۱۲٫۵) و هزارگان را سه‌رقمی جدا کنید (مثلاً ۱٬۰۰۰٬۰۰۰).';
+export const TOO_LOW = 'کاهش ۱۰۰ درصد یا بیشتر همهٔ قیمت‌ها را صفر می‌کند؛ درصدی کمتر از ۱۰۰ وارد کنید.';
+export const TOO_HIGH = 'افزایش بیش از ۱٬۰۰۰ درصد پذیرفته نیست؛ درصد را بررسی کنید.';
+
+// The largest percentages each kind takes: a decrease of 100 % sets every price to 0, and an
+// increase beyond ten times is a typing slip far more often than an intent.
+const MAX_DOWN = 100n;
+const MAX_UP = 1000n;
+
+const COMMAS = /[,،]/;
+
+/** Typed text with ASCII digits, without "٬", spaces and percent signs. */
+const cleaned = (text) => asciiDigits(String(text ?? '')).replace(/[٬\s%٪]/g, '');
 
 /**
- * A typed non-negative decimal as an exact fraction. Persian and Arabic-Indic digits count; group
- * separators ("," "،" "٬"), spaces and a percent sign are dropped; the decimal mark is ".", "٫" or "/".
+ * The typed text with its commas read. Commas that group the whole part in threes are
+ * dropped; a lone comma between digits that cannot be such a group ("12,5", "1234,5") is the
+ * decimal mark; any other comma could be either, and the text is refused.
+ * @param {string} text digits already ASCII, spaces and percent signs gone
+ * @returns {string|null} the text without commas, or null when a comma is unclear
+ */
+function readCommas(text) {
+  if (!COMMAS.test(text)) return text;
+  const parts = text.split(COMMAS);
+  const last = parts.at(-1);
+  const grouped = /^\d{1,3}$/.test(parts[0]) && parts.slice(1, -1).every((p) => /^\d{3}$/.test(p))
+    && /^\d{3}(?:[.٫/]\d*)?$/.test(last);
+  if (grouped) return parts.join('');
+  if (parts.length === 2 && /^\d+$/.test(parts[0]) && /^\d+$/.test(last)) return `${parts[0]}.${last}`;
+  return null;
+}
+
+/**
+ * A typed non-negative decimal as an exact fraction. Persian and Arabic-Indic digits count; "٬",
+ * spaces and a percent sign are dropped; commas are read by `readCommas`; the decimal mark is
+ * ".", "٫" or "/".
  * @param {*} text
  * @returns {{units: bigint, scale: bigint}|null} the number is units / scale; null when the text
  *   is empty or no plain decimal
  */
 export function readDecimal(text) {
-  const t = asciiDigits(String(text ?? ''))
-    .replace(/[,،٬\s%٪]/g, '')
-    .replace(/[٫/]/, '.');
+  const t = readCommas(cleaned(text))?.replace(/[٫/]/, '.');
+  if (t == null) return null;
   const m = /^(\d*)(?:\.(\d*))?$/.exec(t);
   if (!m || !(m[1] || m[2])) return null;
   const fraction = m[2] ?? '';
@@ -99,7 +130,12 @@ export function bulkRule(choice) {
   if (!choice.fields.length) return { error: NO_FIELD };
   const percent = BULK_KINDS.find((k) => k.kind === choice.kind)?.percent ?? true;
   const value = readDecimal(choice.value);
-  if (!value) return { error: percent ? BAD_PERCENT : BAD_AMOUNT };
+  if (!value) {
+    if (readCommas(cleaned(choice.value)) === null) return { error: UNCLEAR_COMMA };
+    return { error: percent ? BAD_PERCENT : BAD_AMOUNT };
+  }
+  if (choice.kind === 'percentDown' && value.units >= MAX_DOWN * value.scale) return { error: TOO_LOW };
+  if (choice.kind === 'percentUp' && value.units > MAX_UP * value.scale) return { error: TOO_HIGH };
   return { rule: { ...choice, value } };
 }
 

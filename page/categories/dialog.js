@@ -4,15 +4,15 @@
 // the name exactly as drawn, whatever characters it holds.
 import { allProducts, announceChange, onProductsChanged, replaceProducts } from '../shared/products.js';
 import { $, on } from '../shared/dom.js';
-import { esc } from '../shared/format.js';
+import { esc, fmt } from '../shared/format.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { messageOf } from '../shared/errors.js';
 import { categories, saveCategories, savedCategories } from '../shared/categories.js';
 
-const EXISTS = 'این دستهبندی از قبل وجود دارد.';
-const ADDED = 'دستهبندی ایجاد شد. اکنون میتوانید کالاهای این دسته را تعریف کنید.';
-const DUPLICATE = 'نام دستهبندی تکراری است.';
-const RENAME_REFUSED = 'تغییر نام دستهبندی ذخیره نشد و نام قبلی برگردانده شد: ';
+const EXISTS = 'این دسته‌بندی از قبل وجود دارد.';
+const ADDED = 'دسته‌بندی ایجاد شد. اکنون می‌توانید کالاهای این دسته را تعریف کنید.';
+const DUPLICATE = 'نام دسته‌بندی تکراری است.';
+const RENAME_REFUSED = 'تغییر نام دسته‌بندی ذخیره نشد و نام قبلی برگردانده شد: ';
 
 /** The names of the last drawing, by item position. */
 let drawn = [];
@@ -24,7 +24,7 @@ function renderCategoryList() {
     ? drawn.map((name, i) => `<div class="category-item"><input id="catname-${i}" type="text" value="${esc(name)}">`
       + `<button class="light" data-rename="${i}">تغییر نام</button>`
       + `<button class="danger" data-delete="${i}">حذف</button></div>`).join('')
-    : '<div class="category-empty">دستهبندیای وجود ندارد.</div>';
+    : '<div class="category-empty">دسته‌بندی‌ای وجود ندارد.</div>';
 }
 
 /**
@@ -123,10 +123,10 @@ async function renameCategory(index, oldName) {
 function deleteCategory(name) {
   const used = allProducts().filter((p) => p.category === name).length;
   if (used > 0) {
-    alert(`این دستهبندی ${used} کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.`);
+    alert(`این دسته‌بندی ${fmt(used)} کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.`);
     return;
   }
-  if (!confirm(`دستهبندی «${name}» حذف شود؟`)) return;
+  if (!confirm(`دسته‌بندی «${name}» حذف شود؟`)) return;
   saveCategories(savedCategories().filter((n) => n !== name));
   refresh();
 }

@@ -5,7 +5,7 @@ import { stockOf } from '../shared/status.js';
 import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
 
 export const NAME_MISSING = 'نام کالا را وارد کنید.';
-export const CATEGORY_MISSING = 'ابتدا یک دستهبندی ایجاد کنید.';
+export const CATEGORY_MISSING = 'ابتدا یک دسته‌بندی ایجاد کنید.';
 
 /** The six money fields: record key and the dialog's element id. */
 export const MONEY_FIELDS = Object.freeze([

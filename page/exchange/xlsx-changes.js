@@ -3,6 +3,7 @@
 // are identified by their report key (SKU, else name, in lower case), so a product whose key
 // the import changed counts as new. No DOM access.
 import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
+import { fmt } from '../shared/format.js';
 
 /**
  * A product's report key: its SKU when it has one, else its name, in lower case.
@@ -78,5 +79,5 @@ export function markChanges(before, products, now) {
  * @returns {string}
  */
 export function reportText({ added, priceChanged, statusChanged }) {
-  return ['گزارش تغییرات Excel', `کالای جدید: ${added}`, `تغییر قیمت: ${priceChanged}`, `تغییر وضعیت: ${statusChanged}`].join('\n');
+  return ['گزارش تغییرات Excel', `کالای جدید: ${fmt(added)}`, `تغییر قیمت: ${fmt(priceChanged)}`, `تغییر وضعیت: ${fmt(statusChanged)}`].join('\n');
 }

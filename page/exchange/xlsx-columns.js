@@ -3,7 +3,7 @@
 // No DOM access.
 import { EXPORT_COLUMNS, EXPORT_HEADERS } from './xlsx-export.js';
 
-export const NO_LAYOUT = 'ساختار ستونها شناسایی نشد. فایل باید دارای ستون نام کالا باشد یا با ساختار قالب ورودی سازگار باشد.';
+export const NO_LAYOUT = 'ساختار ستون‌ها شناسایی نشد. فایل باید دارای ستون نام کالا باشد یا با ساختار قالب ورودی سازگار باشد.';
 
 const HEADER_SEARCH_ROWS = 20;
 const LEGACY_SEARCH_ROWS = 8;

@@ -6,6 +6,7 @@ import { NO_CATEGORY_HEADING } from '../shared/categories.js';
 import { sheetNumber } from '../shared/money.js';
 import { AVAILABLE, UNAVAILABLE, stockOf } from '../shared/status.js';
 import { normHeader } from './xlsx-columns.js';
+import { fmt } from '../shared/format.js';
 
 const UNAVAILABLE_WORDS = ['0', 'false', '2'];
 
@@ -223,5 +224,5 @@ export function mergeRows(products, sheet, map) {
  * @returns {string}
  */
 export function summaryText({ added, updated, skipped }) {
-  return ['ورود اطلاعات انجام شد.', `کالای جدید: ${added}`, `بهروزرسانی: ${updated}`, `ردیف ردشده: ${skipped}`].join('\n');
+  return ['ورود اطلاعات انجام شد.', `کالای جدید: ${fmt(added)}`, `به‌روزرسانی: ${fmt(updated)}`, `ردیف ردشده: ${fmt(skipped)}`].join('\n');
 }

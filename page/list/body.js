@@ -7,10 +7,12 @@
 // unchanged. What the user sees is what a drawing from scratch shows: reused rows lose any typing
 // that was not saved, and the focus leaves the body (a description box that the user made taller
 // keeps its height). A description typed and not saved yet is drawn in place of the stored one.
-import { BLOCK_SIZE, EMPTY_ROW, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
+import { BLOCK_SIZE, EMPTY_ROW, START_ROW, NO_PICTURE, FIND_GROUP, headingRow, listBlocks, productRow, rowFields, standInRow } from './rows.js';
 import { descriptionDraft } from './description-drafts.js';
 import { pictureLater } from '../shared/picture-later.js';
 import { readPictures } from '../shared/store.js';
+import { allProducts } from '../shared/products.js';
+import { fmt } from '../shared/format.js';
 
 /** @type {WeakMap<object, {fields: unknown[], unit: number, row: Element}>} each record's row */
 const productRows = new WeakMap();
@@ -57,7 +59,7 @@ const sameFields = (a, b) => a.length === b.length && a.every((value, i) => valu
 
 function renumber(row, number) {
   const cell = row.firstElementChild;
-  const text = String(number);
+  const text = fmt(number);
   if (cell.textContent !== text) cell.textContent = text;
 }
 
@@ -67,7 +69,8 @@ let pictureWatch = null;
 
 /**
  * Gives the pictures that came into view their sources, reading from the store in one go those
- * that the list was drawn without. A picture that cannot be read stays blank.
+ * that the list was drawn without. A picture that cannot be read stays blank; one that does not
+ * open as an image gives way to the no-picture box, never the browser's broken-image sign.
  * @param {Element[]} imgs
  */
 function showPictures(imgs) {
@@ -75,6 +78,7 @@ function showPictures(imgs) {
   const show = () => imgs.forEach((img, k) => {
     const product = products[k];
     if (pictureLater(product) || !product.imageData) return;
+    img.addEventListener('error', () => { img.outerHTML = NO_PICTURE; }, { once: true });
     img.src = product.imageData;
     // The row now shows the record as it is: a later drawing keeps it.
     const kept = productRows.get(product);
@@ -242,7 +246,8 @@ function likelyNear(count, tbody, box) {
 }
 
 /**
- * Draws the entries into the body, or the single "nothing found" row when there are none.
+ * Draws the entries into the body, or when there are none the single row that says nothing was
+ * found, or how to start when the list holds no product at all.
  * @param {Element} tbody
  * @param {import('./rows.js').ListEntry[]} entries
  * @param {(rials: *) => string} money how an amount is shown
@@ -258,7 +263,7 @@ export function drawBody(tbody, entries, money, unit) {
   spareHeadings = headingRows;
   headingRows = new Map();
   if (!entries.length) {
-    place(tbody, parseRows([EMPTY_ROW]));
+    place(tbody, parseRows([allProducts().length ? EMPTY_ROW : START_ROW]));
     return;
   }
   const blocks = listBlocks(entries);

@@ -52,5 +52,5 @@ export function render() {
 
 /** Rebuilds the toolbar's category filter from `categories()`. */
 export function fillCats() {
-  refillChoices($('cat'), [new Option('همه دستهها', '')], categories());
+  refillChoices($('cat'), [new Option('همه دسته‌ها', '')], categories());
 }

@@ -10,6 +10,10 @@ const COLUMNS = 9;
 /** The body's only row when nothing is shown. */
 export const EMPTY_ROW = `<tr><td class="empty" colspan="${COLUMNS}">کالایی یافت نشد.</td></tr>`;
 
+/** The row of a list that holds no product yet: it points at the two ways to start one. */
+export const START_ROW = `<tr><td class="empty" colspan="${COLUMNS}">`
+  + 'هنوز کالایی ندارید؛ با «+ محصول جدید» کالا بیفزایید یا با «ورود از Excel» فهرست خود را بیاورید.</td></tr>';
+
 /**
  * One entry of the drawn list.
  * @typedef {{heading: string, total: number} | {product: import('../shared/products.js').Product, number: number}} ListEntry
@@ -87,10 +91,11 @@ export function headingRow(heading, total) {
 // The picture's data stays out of the markup: parsing and decoding every picture of a long list
 // before the first drawing is what kept it blank. The list gives the picture its source once the
 // row comes into view, reading it from the store then if the list was drawn without it.
+/** The box a product without a picture shows, and one whose picture does not open. */
+export const NO_PICTURE = '<div class="placeholder">بدون عکس</div>';
+
 function picture(p) {
-  const inner = p.imageData
-    ? `<img class="thumb" alt="${esc(p.name)}">`
-    : '<div class="placeholder">بدون عکس</div>';
+  const inner = p.imageData ? `<img class="thumb" alt="${esc(p.name)}">` : NO_PICTURE;
   return linkWrap(p, inner);
 }
 
@@ -121,7 +126,7 @@ export function rowFields(p) {
 export function productRow(p, number, money) {
   const id = esc(p.id);
   const tag = p.priceChangedInBatch === true ? '<span class="price-change-tag">تغییر قیمت</span>' : '';
-  return `<tr><td>${number}</td>`
+  return `<tr><td>${fmt(number)}</td>`
     + `<td>${picture(p)}</td>`
     + `<td>${esc(p.sku)}</td>`
     + `<td class="name">${linkWrap(p, esc(p.name), 'product-link')}</td>`

@@ -12,7 +12,7 @@ import { NO_CATEGORY_HEADING } from '../shared/categories.js';
 import { AVAILABLE } from '../shared/status.js';
 import { catalogAmount, shownAmounts } from './catalog-prices.js';
 import { COLUMN_WIDTHS, baseCss, catalogAccent } from './catalog-styles.js';
-import { THEME_WORDS, catalogTheme, outputThemeCss } from './catalog-themes.js';
+import { catalogTheme, outputThemeCss } from './catalog-themes.js';
 import { catalogScript } from './catalog-script.js';
 
 /** @typedef {import('../shared/products.js').Product} Product */
@@ -44,7 +44,7 @@ export function outProducts(filtered, onlyAvailable) {
 export function contactText(settings) {
   return [
     ['تلفن: ', settings.phone],
-    ['وبسایت: ', settings.website],
+    ['وب‌سایت: ', settings.website],
     ['کانال: ', settings.channel],
     ['اینستاگرام: ', settings.instagram],
   ].filter(([, value]) => value).map(([label, value]) => label + value).join(' | ');
@@ -52,7 +52,7 @@ export function contactText(settings) {
 
 /**
  * The category groups: each distinct category in the order of its first product, with its
- * products in their order; products without a category form the group "بدون دستهبندی".
+ * products in their order; products without a category form the group "بدون دسته‌بندی".
  * @param {Product[]} products
  * @returns {Map<string, Product[]>}
  */
@@ -90,7 +90,7 @@ function pushProductRow(out, p, number, group, settings) {
     .map((rials) => `<div><span class="price-num">${catalogAmount(rials, settings.currency)}</span></div>`)
     .join('');
   out.push(`<tr class="item" data-search="${esc(searched)}" data-cat="${esc(group)}" data-status="${esc(status)}">`
-    + `<td>${number}</td>`
+    + `<td>${fmt(number)}</td>`
     + `<td class="name">${open}${esc(p.name)}${close}<small>${esc(p.sku)}</small></td>`
     + `<td class="desc">${esc(p.description)}</td>`
     + `<td>${open}`);
@@ -105,18 +105,19 @@ function pushProductRow(out, p, number, group, settings) {
 function bar(groups) {
   const categories = [...groups.keys()].map((g) => `<option value="${esc(g)}">${esc(g)}</option>`).join('');
   return '<div class="bar">'
-    + '<input id="search" type="search" placeholder="جستوجوی نام یا مدل..." autocomplete="off">'
-    + `<select id="fcat"><option value="">همه دستهها</option>${categories}</select>`
-    + '<select id="fst"><option value="">همه وضعیتها</option>'
+    + '<input id="search" type="search" placeholder="جست‌وجوی نام یا مدل..." autocomplete="off">'
+    + `<select id="fcat"><option value="">همه دسته‌ها</option>${categories}</select>`
+    + '<select id="fst"><option value="">همه وضعیت‌ها</option>'
     + '<option value="موجود">موجود</option><option value="ناموجود">ناموجود</option></select>'
     + '<button id="print" type="button">چاپ / PDF</button>'
     + '</div>';
 }
 
-function heading(settings, count, date, themeWord) {
+// The customer's heading: what the list is, never the page's own words for its look (the theme).
+function heading(settings, count, date) {
   const logo = PICTURE.test(text(settings.logoData)) ? `<img class="logo" src="${esc(settings.logoData)}" alt="">` : '';
   const meta = `لیست قیمت شماره ${fmt(settings.listNumber)} | تاریخ ${esc(date.toLocaleDateString('fa-IR'))}`
-    + ` | ${fmt(count)} کالا | قالب: ${themeWord}<br>${esc(contactText(settings))}`;
+    + ` | ${fmt(count)} کالا<br>${esc(contactText(settings))}`;
   return `<div class="head">${logo}<h1>${esc(settings.storeName)}</h1><div class="meta">${meta}</div></div>`;
 }
 
@@ -152,11 +153,11 @@ export function catalogParts(products, settings, { interactive = true, adText = 
   const ad = text(adText).trim();
   const out = ['<!DOCTYPE html>\n<html lang="fa" dir="rtl">\n<head>\n<meta charset="UTF-8">\n'
     + '<meta name="viewport" content="width=device-width, initial-scale=1">\n'
-    + `<title>${esc(settings.storeName)} - لیست قیمت ${esc(settings.listNumber)}</title>\n`
+    + `<title>${esc(settings.storeName)} - لیست قیمت ${fmt(settings.listNumber)}</title>\n`
     + `<style>${baseCss(accent)}${outputThemeCss(theme, accent)}</style>\n</head>\n<body>\n`
     + (interactive ? bar(groups) + '\n' : '')
     + '<div class="page">\n'
-    + heading(settings, products.length, date, THEME_WORDS[theme]) + '\n'];
+    + heading(settings, products.length, date) + '\n'];
   pushTable(out, groups, settings, interactive);
   out.push((ad ? `<div class="ad">${esc(ad)}</div>\n` : '')
     + `<div class="footer">${FOOTER}</div>\n</div>\n`

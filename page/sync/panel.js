@@ -1,6 +1,7 @@
 // The sync panel's dialog: opening and closing, the connection form, the connection test and the
 // full read of the store's catalog with its SKU summary.
 import { $ } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { allProducts } from '../shared/products.js';
 import { messageOf } from '../shared/errors.js';
@@ -67,7 +68,7 @@ export async function testWooConnection() {
 
 /** Reads the store's whole catalog and counts the SKUs on both sides. The result table waits for a filter. */
 export async function scanFullWooCatalog() {
-  wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایتهای بزرگ ممکن است کمی زمان ببرد...', 'info');
+  wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایت‌های بزرگ ممکن است کمی زمان ببرد...', 'info');
   try {
     const reply = await wooStoreApi('/woo/all');
     syncState.siteItems = reply.items || [];
@@ -76,13 +77,13 @@ export async function scanFullWooCatalog() {
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
     const { common, pageOnly, siteOnly } = scanCounts(allProducts(), syncState.siteItems);
     showWooStats([
-      ['کل محصولات سایت', siteTotal],
+      ['کل محصولات سایت (با تنوع‌ها)', siteTotal],
       ['کل کالاهای Sarvel', allProducts().length],
       ['SKU مشترک', common],
       ['فقط در Sarvel', pageOnly],
-      ['فقط در سایت', siteOnly],
+      ['فقط در سایت (با تنوع‌ها)', siteOnly],
     ]);
-    wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + siteTotal + ' محصول دریافت شد.' +
+    wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + fmt(siteTotal) + ' محصول دریافت شد.' +
       skippedGroupsNote(Number(reply.variation_groups_skipped) || 0), 'ok');
   } catch (error) {
     wooSetStatus('خطا در خواندن کل محصولات سایت: ' + messageOf(error), 'err');

@@ -12,16 +12,17 @@ import {
 } from '../fixtures/workbooks.mjs';
 import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
+import { fmt } from '../../../page/shared/format.js';
 
 const FAILED = 'خطا در ورود فایل Excel: ';
 const ISO_UTC = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
 const CATEGORIES_KEY = 'sarvel_price_manager_categories_v151';
 
 const summary = (added, updated, skipped, unused = '') =>
-  `ورود اطلاعات انجام شد.\nکالای جدید: ${added}\nبهروزرسانی: ${updated}\nردیف ردشده: ${skipped}${unused}`;
+  `ورود اطلاعات انجام شد.\nکالای جدید: ${fmt(added)}\nبه‌روزرسانی: ${fmt(updated)}\nردیف ردشده: ${fmt(skipped)}${unused}`;
 // The exported workbook's row numbers feed no field.
 const ROW_NUMBER_UNUSED = '\nستون‌هایی که خوانده نشد (۱): «ردیف»';
-const report = (added, prices, statuses) => `گزارش تغییرات Excel\nکالای جدید: ${added}\nتغییر قیمت: ${prices}\nتغییر وضعیت: ${statuses}`;
+const report = (added, prices, statuses) => `گزارش تغییرات Excel\nکالای جدید: ${fmt(added)}\nتغییر قیمت: ${fmt(prices)}\nتغییر وضعیت: ${fmt(statuses)}`;
 
 let app;
 let browser;

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  BAD_AMOUNT, BAD_PERCENT, NO_FIELD, bulkPlan, bulkRule, changedPrice, changedRecord, editedSince,
+  BAD_AMOUNT, BAD_PERCENT, NO_FIELD, TOO_HIGH, TOO_LOW, UNCLEAR_COMMA, bulkPlan, bulkRule, changedPrice, changedRecord, editedSince,
   readDecimal, roundToStep, undoEntry, undoneRecord,
 } from '../../../../page/bulk-price/plan.js';
 
@@ -33,6 +33,15 @@ describe('readDecimal', () => {
     ['-5', null],
     ['1.2.3', null],
     ['abc', null],
+    ['12,5', [125n, 10n]],
+    ['۱۲،۵', [125n, 10n]],
+    ['1234,56', [123456n, 100n]],
+    ['12,500', [12500n, 1n]],
+    ['1,000.5', [10005n, 10n]],
+    ['12,5,3', null],
+    ['1,00,000', null],
+    ['12,5.3', null],
+    [',5', null],
   ];
   for (const [text, want] of cases) {
     it(`reads ${JSON.stringify(text)}`, () => {
@@ -79,8 +88,6 @@ describe('changedPrice', () => {
     ['an amount in tomans', 50000, 'amountUp', '2,500', { multiplier: TOMAN }, 75000, false],
     ['an amount in rials', 50000, 'amountDown', '2500', {}, 47500, false],
     ['a decrease below zero gives 0', 3000, 'amountDown', '500', { multiplier: TOMAN }, 0, true],
-    ['a decrease of more than all gives 0', 3000, 'percentDown', '150', {}, 0, true],
-    ['a decrease to exactly zero is no clamp', 3000, 'percentDown', '100', {}, 0, false],
     ['a clamped zero stays zero under rounding up', 3000, 'amountDown', '5000', { step: 1000, direction: 'up' }, 0, true],
     ['set, in tomans', 12345, 'set', '2500', { multiplier: TOMAN }, 25000, false],
     ['set, then rounded', 12345, 'set', '2549', { multiplier: TOMAN, step: 100, direction: 'nearest' }, 25000, false],
@@ -102,6 +109,18 @@ describe('changedPrice', () => {
     });
   }
 
+  // The dialog refuses these percentages; the arithmetic still keeps a price from going below 0.
+  const beyond = [
+    ['a decrease of more than all gives 0', 3000, '150', 0, true],
+    ['a decrease to exactly zero is no clamp', 3000, '100', 0, false],
+  ];
+  for (const [name, old, value, want, clamped] of beyond) {
+    it(name, () => {
+      const got = changedPrice(old, { kind: 'percentDown', value: readDecimal(value), multiplier: RIAL, step: 0, direction: 'nearest', keepZero: true });
+      assert.deepEqual([got.rials, got.clamped], [want, clamped]);
+    });
+  }
+
   it('says which zero prices it left', () => {
     assert.equal(changedPrice(0, rule('set', '100')).keptZero, true);
     assert.equal(changedPrice(0, rule('set', '100', { keepZero: false })).keptZero, false);
@@ -116,10 +135,30 @@ describe('bulkRule', () => {
     ['a negative percentage', { fields: ['price'], kind: 'percentUp', value: '-3' }, BAD_PERCENT],
     ['an amount that is no number', { fields: ['price'], kind: 'amountUp', value: 'ده' }, BAD_AMOUNT],
     ['an empty set amount', { fields: ['price'], kind: 'set', value: '' }, BAD_AMOUNT],
+    ['commas that are neither groups nor one decimal mark', { fields: ['price'], kind: 'percentUp', value: '12,5,3' }, UNCLEAR_COMMA],
+    ['a comma beside a decimal point that groups nothing', { fields: ['price'], kind: 'amountUp', value: '12,5.3' }, UNCLEAR_COMMA],
+    ['groups of two', { fields: ['price'], kind: 'set', value: '1,00,000' }, UNCLEAR_COMMA],
+    ['a decrease of 100 %', { fields: ['price'], kind: 'percentDown', value: '100' }, TOO_LOW],
+    ['a decrease of 150 %', { fields: ['price'], kind: 'percentDown', value: '۱۵۰' }, TOO_LOW],
+    ['a decrease of 100.0 %', { fields: ['price'], kind: 'percentDown', value: '100.0' }, TOO_LOW],
+    ['an increase above 1,000 %', { fields: ['price'], kind: 'percentUp', value: '1000.01' }, TOO_HIGH],
+    ['an increase of 1,000,000,000 %', { fields: ['price'], kind: 'percentUp', value: '1,000,000,000' }, TOO_HIGH],
   ];
   for (const [name, choice, error] of cases) {
     it(`refuses ${name}`, () => {
       assert.deepEqual(bulkRule({ multiplier: 1, step: 0, direction: 'up', keepZero: true, ...choice }), { error });
+    });
+  }
+
+  const taken = [
+    ['a decrease just below 100 %', 'percentDown', '99.99'],
+    ['an increase of 1,000 %', 'percentUp', '1,000'],
+    ['a comma read as the decimal mark', 'percentUp', '12,5'],
+    ['an amount above 1,000 set at once', 'set', '5,000,000'],
+  ];
+  for (const [name, kind, value] of taken) {
+    it(`takes ${name}`, () => {
+      assert.ok(bulkRule({ fields: ['price'], kind, value, multiplier: 1, step: 0, direction: 'up', keepZero: true }).rule);
     });
   }
 });

@@ -113,8 +113,8 @@ describe('restored categories, settings and ad text', () => {
   });
 
   it('asks with the record count and tells how many got new ids', () => {
-    assert.equal(restoreQuestion(3), 'تعداد 3 کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟');
+    assert.equal(restoreQuestion(3), 'تعداد ۳ کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟');
     assert.ok(!restoredMessage(0).includes('\n'));
-    assert.match(restoredMessage(2), /\n2 کالا/);
+    assert.match(restoredMessage(2), /\n۲ کالا/);
   });
 });

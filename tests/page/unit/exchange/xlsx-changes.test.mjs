@@ -74,6 +74,6 @@ describe('clearPriceMarks', () => {
 
 describe('reportText', () => {
   it('is four lines with ASCII counts', () => {
-    assert.equal(reportText({ added: 2, priceChanged: 10, statusChanged: 0 }), 'گزارش تغییرات Excel\nکالای جدید: 2\nتغییر قیمت: 10\nتغییر وضعیت: 0');
+    assert.equal(reportText({ added: 2, priceChanged: 10, statusChanged: 0 }), 'گزارش تغییرات Excel\nکالای جدید: ۲\nتغییر قیمت: ۱۰\nتغییر وضعیت: ۰');
   });
 });

@@ -138,9 +138,9 @@ describe('the import template\'s columns', () => {
     assert.deepEqual(
       Object.fromEntries(Object.keys(HEADER_VARIANTS).map((f) => [f, field(f)])),
       {
-        name: 'نام کالا', sku: 'کد کالا', description: 'توضیحات', category: 'دستهبندی', price: 'قیمت فروش',
-        discountPrice: 'قیمت تخفیفدار', status: 'وضعیت', link: 'لینک محصول',
-        purchasePrice: 'قیمت خرید', wholesalePrice: 'قیمت همکاری', consumerPrice: 'قیمت مصرفکننده',
+        name: 'نام کالا', sku: 'کد کالا', description: 'توضیحات', category: 'دسته‌بندی', price: 'قیمت فروش',
+        discountPrice: 'قیمت تخفیف‌دار', status: 'وضعیت', link: 'لینک محصول',
+        purchasePrice: 'قیمت خرید', wholesalePrice: 'قیمت همکاری', consumerPrice: 'قیمت مصرف‌کننده',
       },
     );
   });

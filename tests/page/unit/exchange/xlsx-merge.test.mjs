@@ -212,7 +212,7 @@ describe('mergeRows, the exported workbook', () => {
 
 describe('summaryText', () => {
   it('is four lines with ASCII counts', () => {
-    assert.equal(summaryText({ added: 12, updated: 3, skipped: 0 }), 'ورود اطلاعات انجام شد.\nکالای جدید: 12\nبهروزرسانی: 3\nردیف ردشده: 0');
+    assert.equal(summaryText({ added: 12, updated: 3, skipped: 0 }), 'ورود اطلاعات انجام شد.\nکالای جدید: ۱۲\nبه‌روزرسانی: ۳\nردیف ردشده: ۰');
   });
 });
 

@@ -59,10 +59,10 @@ describe('productRow', () => {
   const money = (v) => `[${v ?? 0}]`;
   const cells = (markup) => markup.match(/<td[^>]*>/g).length;
 
-  it('has nine cells, the running number in ASCII digits first', () => {
+  it('has nine cells, the running number in Persian digits first', () => {
     const row = productRow({ id: 7 }, 12, money);
     assert.equal(cells(row), 9);
-    assert.match(row, /^<tr><td>12<\/td>/);
+    assert.match(row, /^<tr><td>۱۲<\/td>/);
   });
 
   it('escapes every value from the record, and leaves the picture\'s data out of the markup', () => {

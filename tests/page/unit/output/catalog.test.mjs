@@ -55,20 +55,20 @@ describe('priceColumns', () => {
 
 describe('catalogAmount', () => {
   const cases = [
-    [12345, 'toman', '1,235'],
-    [12344, 'toman', '1,234'],
-    [5, 'toman', '1'],
-    [4, 'toman', '0'],
-    [12500000, 'toman', '1,250,000'],
-    [1250000, 'rial', '1,250,000'],
-    [1250000, 'anything else', '1,250,000'],
-    [12.5, 'rial', '13'],
-    [999, 'rial', '999'],
-    [0, 'toman', '0'],
-    [undefined, 'rial', '0'],
-    ['', 'toman', '0'],
-    ['12345', 'toman', '1,235'],
-    [-3, 'toman', '0'],
+    [12345, 'toman', '۱٬۲۳۵'],
+    [12344, 'toman', '۱٬۲۳۴'],
+    [5, 'toman', '۱'],
+    [4, 'toman', '۰'],
+    [12500000, 'toman', '۱٬۲۵۰٬۰۰۰'],
+    [1250000, 'rial', '۱٬۲۵۰٬۰۰۰'],
+    [1250000, 'anything else', '۱٬۲۵۰٬۰۰۰'],
+    [12.5, 'rial', '۱۳'],
+    [999, 'rial', '۹۹۹'],
+    [0, 'toman', '۰'],
+    [undefined, 'rial', '۰'],
+    ['', 'toman', '۰'],
+    ['12345', 'toman', '۱٬۲۳۵'],
+    [-3, 'toman', '۰'],
   ];
   for (const [rials, currency, want] of cases) {
     it(`${JSON.stringify(rials)} rials in ${currency} → ${want}`, () => assert.equal(catalogAmount(rials, currency), want));
@@ -78,7 +78,7 @@ describe('catalogAmount', () => {
 describe('contactText', () => {
   const cases = [
     ['all four, in their fixed order', { instagram: 'shop.ig', channel: '@ch', website: 'shop.test', phone: '021-1' },
-      'تلفن: 021-1 | وبسایت: shop.test | کانال: @ch | اینستاگرام: shop.ig'],
+      'تلفن: 021-1 | وب‌سایت: shop.test | کانال: @ch | اینستاگرام: shop.ig'],
     ['only the channel', { channel: '@ch', phone: '', website: '' }, 'کانال: @ch'],
     ['phone and Instagram', { phone: '0912', instagram: 'x' }, 'تلفن: 0912 | اینستاگرام: x'],
     ['none', { phone: '', website: '', channel: '', instagram: '' }, ''],
@@ -141,12 +141,12 @@ describe('catalogHtml', () => {
 
   it('starts as a right-to-left Persian document with its title', () => {
     assert.match(html, /^<!DOCTYPE html>\n<html lang="fa" dir="rtl">\n<head>\n<meta charset="UTF-8">\n<meta name="viewport" content="width=device-width, initial-scale=1">\n/);
-    assert.equal(html.match(/<title>(.*)<\/title>/)[1], 'فروشگاه &lt;نمونه&gt; &amp; شرکا - لیست قیمت 7');
+    assert.equal(html.match(/<title>(.*)<\/title>/)[1], 'فروشگاه &lt;نمونه&gt; &amp; شرکا - لیست قیمت ۷');
   });
 
   it('groups the products in the order of their first product, numbering rows through the document', () => {
     assert.deepEqual(rows.map((r) => (r.kind === 'cat' ? `# ${r.attrs['data-cat']}` : r.cells[0].inner)),
-      ['# لوازم <جانبی>', '1', '2', '# بدون دستهبندی', '3', '4']);
+      ['# لوازم <جانبی>', '۱', '۲', '# بدون دستهبندی', '۳', '۴']);
     assert.deepEqual(items.map((r) => r.cells[1].inner.match(/<small>(.*)<\/small>/)[1]), ['KB-100', '', 'X-1', 'HD&lt;i&gt;2&lt;/i&gt;'],
       'each group keeps its products in list order');
   });
@@ -208,14 +208,14 @@ describe('catalogHtml', () => {
 
   it('writes the chosen amounts one per line, dropping zeros', () => {
     assert.deepEqual(items.map((r) => r.cells[4].inner), [
-      '<div><span class="price-num">1,250,000</span></div><div><span class="price-num">1,100,000</span></div>',
+      '<div><span class="price-num">۱٬۲۵۰٬۰۰۰</span></div><div><span class="price-num">۱٬۱۰۰٬۰۰۰</span></div>',
       '',
-      '<div><span class="price-num">12,345</span></div>',
-      '<div><span class="price-num">30</span></div>',
+      '<div><span class="price-num">۱۲٬۳۴۵</span></div>',
+      '<div><span class="price-num">۳۰</span></div>',
     ]);
     const toman = rowsOf(catalogHtml(fixture, { ...settings, currency: 'toman', priceMode: 'sale' }, { date: DATE }))
       .filter((r) => r.kind === 'item').map((r) => textOf(r.cells[4].inner));
-    assert.deepEqual(toman, ['125,000', '', '1,235', '3']);
+    assert.deepEqual(toman, ['۱۲۵٬۰۰۰', '', '۱٬۲۳۵', '۳']);
   });
 
   it('heads the table with the six columns and the unit', () => {
@@ -226,20 +226,20 @@ describe('catalogHtml', () => {
     assert.match(html, /<colgroup><col style="width:6%"><col style="width:27%"><col style="width:19%"><col style="width:11%"><col style="width:23%"><col style="width:14%"><\/colgroup>/);
   });
 
-  it('heads the page with the shop, the list number, the date, the count, the theme and the contacts', () => {
+  it('heads the page with the shop, the list number, the date, the count and the contacts, never the theme', () => {
     const head = html.match(/<div class="head">(.*?)<\/div><\/div>/s)[0];
     assert.equal(head, '<div class="head"><h1>فروشگاه &lt;نمونه&gt; &amp; شرکا</h1><div class="meta">'
-      + 'لیست قیمت شماره ۷ | تاریخ ۱۴۰۳/۱/۱ | ۴ کالا | قالب: کلاسیک<br>تلفن: 021&lt;1&gt; | اینستاگرام: ig&quot;x</div></div>');
+      + 'لیست قیمت شماره ۷ | تاریخ ۱۴۰۳/۱/۱ | ۴ کالا<br>تلفن: 021&lt;1&gt; | اینستاگرام: ig&quot;x</div></div>');
     const withLogo = catalogHtml([], { ...settings, logoData: 'data:image/jpeg;base64,LOGO', theme: 'modern' }, { date: DATE });
     assert.match(withLogo, /<div class="head"><img class="logo" src="data:image\/jpeg;base64,LOGO" alt=""><h1>/);
-    assert.match(withLogo, /قالب: مدرن</);
+    assert.doesNotMatch(withLogo, /قالب/, 'the theme is the page\'s word, not the customer\'s');
     const remoteLogo = catalogHtml([], { ...settings, logoData: 'https://tracker.test/logo.png' }, { date: DATE });
     assert.equal(remoteLogo.includes('tracker.test'), false);
   });
 
-  it('writes list number 0 as 0 in the title and ۰ in the meta line', () => {
+  it('writes list number 0 as ۰ in the title and the meta line', () => {
     const doc = catalogHtml([], { ...settings, listNumber: 0 }, { date: DATE });
-    assert.match(doc, /<title>.* - لیست قیمت 0<\/title>/);
+    assert.match(doc, /<title>.* - لیست قیمت ۰<\/title>/);
     assert.match(doc, /لیست قیمت شماره ۰ \|/);
   });
 
@@ -250,10 +250,10 @@ describe('catalogHtml', () => {
 
   it('adds the bar and the script in the interactive form only', () => {
     const bar = html.match(/<div class="bar">(.*?)<\/div>/)[1];
-    assert.equal(bar, '<input id="search" type="search" placeholder="جستوجوی نام یا مدل..." autocomplete="off">'
-      + '<select id="fcat"><option value="">همه دستهها</option><option value="لوازم &lt;جانبی&gt;">لوازم &lt;جانبی&gt;</option>'
+    assert.equal(bar, '<input id="search" type="search" placeholder="جست‌وجوی نام یا مدل..." autocomplete="off">'
+      + '<select id="fcat"><option value="">همه دسته‌ها</option><option value="لوازم &lt;جانبی&gt;">لوازم &lt;جانبی&gt;</option>'
       + '<option value="بدون دستهبندی">بدون دستهبندی</option></select>'
-      + '<select id="fst"><option value="">همه وضعیتها</option><option value="موجود">موجود</option><option value="ناموجود">ناموجود</option></select>'
+      + '<select id="fst"><option value="">همه وضعیت‌ها</option><option value="موجود">موجود</option><option value="ناموجود">ناموجود</option></select>'
       + '<button id="print" type="button">چاپ / PDF</button>');
     assert.equal((html.match(/<script>/g) ?? []).length, 1);
     assert.match(html, /<script>\(function catalogScript\(\) \{.*\}\)\(\);<\/script>\n<\/body>\n<\/html>\n$/s);
@@ -267,10 +267,10 @@ describe('catalogHtml', () => {
 
   it('still has the heading, the header row and the footer without products', () => {
     const empty = catalogHtml([], settings, { date: DATE });
-    assert.match(empty, /\| ۰ کالا \|/);
+    assert.match(empty, /\| ۰ کالا<br>/);
     assert.match(empty, /<thead><tr><th>ردیف<\/th>/);
     assert.deepEqual(rowsOf(empty), []);
-    assert.match(empty, /<select id="fcat"><option value="">همه دستهها<\/option><\/select>/);
+    assert.match(empty, /<select id="fcat"><option value="">همه دسته‌ها<\/option><\/select>/);
     assert.match(empty, /<div class="footer">Generated by Sarvel Price Manager<\/div>/);
   });
 

@@ -24,7 +24,9 @@ describe('wooApi', () => {
 
   const html = '<html>' + 'x'.repeat(300) + '</html>';
   const failures = [
-    ['an error reply carries the server\'s message', 502, '{"error":"تست اتصال: HTTP 401"}', 'تست اتصال: HTTP 401'],
+    ['an error reply carries the server\'s message, a store refusal explained', 502, '{"error":"تست اتصال: HTTP 401"}',
+      'تست اتصال: فروشگاه Consumer Key یا Consumer Secret را نپذیرفت؛ هر دو را دوباره از ووکامرس کپی و ذخیره کنید.'],
+    ['an error reply carries the server\'s own message as it is', 502, '{"error":"نشانی فروشگاه خالی است"}', 'نشانی فروشگاه خالی است'],
     ['an error status without "error" names the status', 404, '[1]', 'HTTP 404'],
     ['an empty error reply names the status', 500, '', 'HTTP 500'],
     ['a body that is not JSON is shown cut to 180 characters', 200, html, 'پاسخ نامعتبر از برنامه/سایت: ' + html.slice(0, 180)],

@@ -60,3 +60,25 @@ describe('the tables\' markup', () => {
     assert.deepEqual(widths(matchedTableHtml([], 'site')), [8, 8]);
   });
 });
+
+describe('the store\'s words', () => {
+  const typeCell = (item) => siteRowsHtml([item]).match(/<td class="name">.*?<\/td><td>(.*?)<\/td>/)[1];
+  const cases = [
+    [{ type: 'simple' }, 'ساده'], [{ type: 'variable' }, 'متغیر'], [{ kind: 'variation', type: 'variation' }, 'تنوع'],
+    [{ type: 'external' }, 'خارجی'], [{ type: 'grouped' }, 'گروهی'], [{}, 'محصول'],
+  ];
+  for (const [item, word] of cases) {
+    it(`names ${JSON.stringify(item)} «${word}»`, () => assert.equal(typeCell(item), word));
+  }
+
+  it('marks a matched variation and a draft in Persian', () => {
+    const records = [
+      { id: 1, state: 'matched', sku: 'V', name: 'v', price: 1, woo: { id: 9, kind: 'variation', price: '1' } },
+      { id: 2, state: 'not_found', sku: 'N', name: 'n', price: 1 },
+    ];
+    const html = matchRowsHtml(records, 'all', 'site');
+    assert.match(html, /<td>9 \(تنوع\)<\/td>/);
+    assert.match(html, /آماده پیش‌نویس/);
+    assert.doesNotMatch(html, /Variation|Draft/);
+  });
+});
