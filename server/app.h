@@ -9,10 +9,10 @@
 
 #include <httplib.h>
 
-#include "client.h"
-#include "operations.h"
-#include "platform.h"
+#include "platform/system.h"
 #include "router.h"
+#include "store/client.h"
+#include "store/operations.h"
 
 struct options {
   std::string host = "127.0.0.1";

@@ -1,4 +1,4 @@
-#include "catalog.h"
+#include "store/scan.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // rules are tested through client_test on Linux; they are the same code.)
 #include <gtest/gtest.h>
 
-#include "location_windows.h"
+#include "platform/location_windows.h"
 #include "stand_fixture.h"
 
 using nlohmann::json;

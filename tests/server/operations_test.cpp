@@ -1,4 +1,4 @@
-#include "operations.h"
+#include "store/operations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "push.h"
+#include "store/push.h"
 
 #include <gtest/gtest.h>
 
-#include "lastpush.h"
+#include "store/push_record.h"
 #include "store_routes.h"
 
 using nlohmann::json;

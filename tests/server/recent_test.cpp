@@ -1,9 +1,9 @@
-#include "recent.h"
+#include "store/kept_scan.h"
 
 #include <gtest/gtest.h>
 
-#include "catalog.h"
-#include "settings.h"
+#include "connection.h"
+#include "store/scan.h"
 
 namespace {
 

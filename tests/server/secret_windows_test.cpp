@@ -1,6 +1,6 @@
 // The consumer secret under Windows' data-protection service, and the forms a
 // Linux installation wrote, which cannot be opened here.
-#include "secret.h"
+#include "platform/secret.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "undo.h"
+#include "store/undo.h"
 
 #include <gtest/gtest.h>
 
-#include "lastpush.h"
+#include "store/push_record.h"
 #include "store_routes.h"
 
 using nlohmann::json;

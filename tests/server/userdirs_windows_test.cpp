@@ -1,9 +1,9 @@
-#include "userdirs.h"
+#include "platform/userdirs.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/text_windows.h"
 #include "private_home.h"
-#include "text_windows.h"
 
 namespace fs = std::filesystem;
 

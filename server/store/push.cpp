@@ -1,0 +1,231 @@
+// The writing routes of push.h: the posted items read strictly, the check before writing,
+// the batches, and the push record kept for undo.
+#include "store/push.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "connection_route.h"
+#include "json.h"
+#include "reply.h"
+#include "store/batch.h"
+#include "store/fresh_read.h"
+#include "store/push_record.h"
+
+namespace {
+
+struct item {
+  std::int64_t wooId = 0, parentId = 0, regularPrice = 0, salePrice = 0;
+  std::string kind, sku, name, stockStatus;
+  std::optional<std::string> shownRegular, shownSale, shownStock;  // the store's values as the review showed them
+};
+
+// A text field that may be left out: nothing when missing or null.
+std::expected<std::optional<std::string>, std::string> optionalText(const nlohmann::json& j, std::string_view key) {
+  if (!j.is_object() || !j.contains(key) || j[std::string(key)].is_null()) return std::nullopt;
+  auto v = json::text(j, key);
+  if (!v) return std::unexpected(v.error());
+  return *v;
+}
+
+// Reads one item's fields; `ids` for an update item, which carries the store ids, kind and shown values.
+std::expected<item, std::string> readItem(const nlohmann::json& j, bool ids) {
+  item it;
+  std::vector<std::pair<const char*, std::int64_t*>> integers = {{"regular_price", &it.regularPrice},
+                                                                  {"sale_price", &it.salePrice}};
+  std::vector<std::pair<const char*, std::string*>> texts = {
+      {"sku", &it.sku}, {"name", &it.name}, {"stock_status", &it.stockStatus}};
+  if (ids) {
+    integers.insert(integers.end(), {{"woo_id", &it.wooId}, {"parent_id", &it.parentId}});
+    texts.emplace_back("kind", &it.kind);
+  }
+  for (auto [key, field] : integers) {
+    auto v = json::integer(j, key);
+    if (!v) return std::unexpected(v.error());
+    *field = *v;
+  }
+  for (auto [key, field] : texts) {
+    auto v = json::text(j, key);
+    if (!v) return std::unexpected(v.error());
+    *field = std::move(*v);
+  }
+  if (!ids) return it;
+  for (auto [key, field] : {std::pair{"site_regular_price", &it.shownRegular}, std::pair{"site_sale_price", &it.shownSale},
+                            std::pair{"site_stock_status", &it.shownStock}}) {
+    auto v = optionalText(j, key);
+    if (!v) return std::unexpected(v.error());
+    *field = std::move(*v);
+  }
+  return it;
+}
+
+// Every item of the body, or the first reason one cannot be read.
+std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids) {
+  auto doc = json::read(body);
+  if (!doc) return std::unexpected(doc.error());
+  auto list = json::list(*doc, "items");
+  if (!list) return std::unexpected(list.error());
+  std::vector<item> items;
+  for (const auto& j : *list) {
+    auto it = readItem(j, ids);
+    if (!it) return std::unexpected(it.error());
+    items.push_back(std::move(*it));
+  }
+  return items;
+}
+
+bool onSale(const item& it) { return it.salePrice > 0 && it.salePrice < it.regularPrice; }
+
+ref refOf(const item& it) { return {it.wooId, it.kind == "variation" && it.parentId > 0 ? it.parentId : 0}; }
+
+nlohmann::json updateFields(const item& it) {
+  return {{"regular_price", std::to_string(it.regularPrice)},
+          {"sale_price", onSale(it) ? std::to_string(it.salePrice) : ""},
+          {"stock_status", it.stockStatus}};
+}
+
+nlohmann::json draftFields(const item& it) {
+  nlohmann::json body = {{"name", it.name},
+                         {"sku", it.sku},
+                         {"status", "draft"},
+                         {"regular_price", std::to_string(it.regularPrice)},
+                         {"stock_status", it.stockStatus}};
+  if (onSale(it)) body["sale_price"] = std::to_string(it.salePrice);
+  return body;
+}
+
+// What the review showed of the store's values; a value the page did not send is taken as the store's own.
+held shown(const item& it, const held& now) {
+  return {it.shownRegular.value_or(now.regular_price), it.shownSale.value_or(now.sale_price),
+          it.shownStock.value_or(now.stock_status), now.status};
+}
+
+// Why an update item is not sent, before the store is asked anything.
+std::optional<std::string> badId(const item& it) {
+  if (it.wooId == 0) return "WooCommerce ID صفر است";
+  if (it.wooId < 0) return "WooCommerce ID نامعتبر است: " + std::to_string(it.wooId);
+  return std::nullopt;
+}
+
+std::int64_t nowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// One item's result for the page.
+nlohmann::json result(const item& it, const std::optional<std::string>& error, bool changed = false) {
+  nlohmann::json r = {{"ok", !error}, {"sku", it.sku}};
+  if (error) r["error"] = *error;
+  if (changed) r["changed"] = true;
+  return r;
+}
+
+// The reply of either route: each result, the counts, and why the push could not be kept for undo.
+void answer(httplib::Response& res, nlohmann::json details, const std::optional<std::string>& unkept) {
+  long long failed = 0, changed = 0;
+  for (const auto& d : details) {
+    if (!d["ok"].get<bool>()) ++failed;
+    if (d.contains("changed")) ++changed;
+  }
+  const long long success = static_cast<long long>(details.size()) - failed;
+  nlohmann::json reply = {{"details", std::move(details)}, {"failed", failed}, {"success", success}};
+  if (changed) reply["changed"] = changed;
+  if (unkept) reply["undo_error"] = "بازگرداندن این به‌روزرسانی ممکن نخواهد بود: " + *unkept;
+  okText(res, reply);
+}
+
+// Keeps what was written as the last push, when anything was.
+std::optional<std::string> keep(lastpush p) {
+  if (p.items.empty()) return std::nullopt;
+  p.time = nowSeconds();
+  auto saved = saveLastPush(p);
+  return saved ? std::nullopt : std::optional(saved.error());
+}
+
+}  // namespace
+
+namespace woo {
+
+void update(const client& c, const httplib::Request& req, httplib::Response& res) {
+  auto items = readItems(req.body, true);
+  if (!items) return errj(res, 400, items.error());
+  auto to = connection(res);
+  if (!to) return;
+  c.last->forget();  // the store is about to change: the next match reads it again
+  std::vector<ref> refs;
+  for (const auto& it : *items)
+    if (!badId(it)) refs.push_back(refOf(it));
+  auto now = refs.empty() ? std::map<std::int64_t, held>() : lookup(c, *to, refs);
+  if (!now) return errj(res, 502, now.error());
+
+  nlohmann::json details = nlohmann::json::array();
+  std::vector<batch::write> writes;
+  std::vector<size_t> whose;
+  for (size_t i = 0; i < items->size(); ++i) {
+    const item& it = (*items)[i];
+    details.push_back(result(it, std::nullopt));
+    if (auto bad = badId(it)) {
+      details[i] = result(it, bad);
+      continue;
+    }
+    auto found = now->find(it.wooId);
+    if (found == now->end()) {
+      details[i] = result(it, "این کالا در فروشگاه پیدا نشد (شاید حذف شده است)؛ چیزی نوشته نشد.");
+      continue;
+    }
+    if (auto diff = differences(found->second, shown(it, found->second), "در بازبینی"); !diff.empty()) {
+      details[i] = result(it, "پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, true);
+      continue;
+    }
+    writes.push_back({refOf(it), updateFields(it)});
+    whose.push_back(i);
+  }
+
+  auto outcomes = batch::update(c, *to, writes, batch::of(c, writes.size()));
+  lastpush done;
+  done.kind = "update";
+  done.url = to->url;
+  for (size_t k = 0; k < outcomes.size(); ++k) {
+    const item& it = (*items)[whose[k]];
+    if (!outcomes[k].ok) {
+      details[whose[k]] = result(it, outcomes[k].error);
+      continue;
+    }
+    const held& before = now->at(it.wooId);
+    held after = heldOf(writes[k].fields);
+    after.status = before.status;
+    done.items.push_back({writes[k].at, it.sku, it.name, before, after});
+  }
+  answer(res, std::move(details), keep(std::move(done)));
+}
+
+void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
+  auto items = readItems(req.body, false);
+  if (!items) return errj(res, 400, items.error());
+  auto to = connection(res);
+  if (!to) return;
+  std::vector<batch::write> writes;
+  for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
+  auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
+  nlohmann::json details = nlohmann::json::array();
+  lastpush done;
+  done.kind = "drafts";
+  done.url = to->url;
+  std::vector<nlohmann::json> created;
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    const item& it = (*items)[i];
+    details.push_back(result(it, outcomes[i].ok ? std::nullopt : std::optional(outcomes[i].error)));
+    if (!outcomes[i].ok) continue;
+    done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
+    created.push_back(std::move(outcomes[i].item));
+  }
+  // The new drafts join the kept catalog, so the match after them needs no new
+  // read; a draft the store did not describe could not join it, and the match
+  // would offer it as missing again, so then the store is read anew.
+  if (std::ranges::all_of(created, [](const nlohmann::json& p) { return p.is_object(); }))
+    c.last->remember(created);
+  else
+    c.last->forget();
+  answer(res, std::move(details), keep(std::move(done)));
+}
+
+}  // namespace woo

@@ -1,0 +1,193 @@
+// The server as a whole against hostile requests and long store calls, and its
+// listening socket kept from the programs it starts. Linux only: memory and
+// sockets are seen through /proc (tests/windows checks a second start of the
+// real executable under wine).
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "running_app.h"
+#include "store_routes.h"
+#include "wire.h"
+
+using nlohmann::json;
+
+namespace {
+
+const char* const postRoutes[] = {"/woo/config", "/woo/test",  "/woo/all",
+                                  "/woo/match",  "/woo/update", "/woo/create-drafts"};
+
+class hostile_input : public store_routes {};
+
+TEST_F(hostile_input, deep_nesting_is_refused_and_the_next_request_answered) {
+  const std::string tooDeep = "json: lists and objects nested deeper than 128 levels";
+  const std::string deepReply = "JSON نامعتبر (" + tooDeep + ")";
+  struct Case {
+    std::string name, route, body;
+    int status;
+    std::string error;  // a part of the message; "" for a success
+    bool deepStore = false;
+  };
+  std::vector<Case> cases = {
+      {"a product id nested 20,000 deep", "/woo/match",
+       R"({"products":[{"id":)" + wcstand::nestedLists(20'000) + "}]}", 400, tooDeep},
+      {"a store reply nested 20,000 deep, scanned", "/woo/all", "", 502, deepReply, true},
+      {"a store reply nested 20,000 deep, matched", "/woo/match", R"({"products":[]})", 502, deepReply, true},
+  };
+  for (const char* route : postRoutes) {
+    const bool readsBody = route != std::string("/woo/test") && route != std::string("/woo/all");
+    cases.push_back({std::string("a million levels to ") + route, route, wcstand::nestedLists(1'000'000),
+                     readsBody ? 400 : 200, readsBody ? tooDeep : ""});
+  }
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    if (k.deepStore) stand.fault(wcstand::nestedBody(20'000));
+    auto res = server.client().Post(k.route, k.body, "application/json");
+    ASSERT_TRUE(res) << res.error();
+    EXPECT_EQ(res->status, k.status) << res->body;
+    if (!k.error.empty()) {
+      EXPECT_NE(json::parse(res->body)["error"].get<std::string>().find(k.error), std::string::npos) << res->body;
+    }
+    auto next = server.client().Get("/woo/config");
+    ASSERT_TRUE(next) << "the server did not answer the next request";
+    EXPECT_EQ(next->status, 200);
+  }
+}
+
+TEST_F(hostile_input, an_address_of_this_server_is_never_saved) {
+  saveSettings();
+  const std::string before = slurp(cfg());
+  running_app server(withStore());
+  const std::string self = "http://127.0.0.1:" + std::to_string(server.port());
+  for (const std::string& url : {self + "/woo/all#", self, "http://localhost:" + std::to_string(server.port()) + "/"}) {
+    SCOPED_TRACE(url);
+    auto res = server.client().Post("/woo/config", json{{"url", url}, {"key", "ck_test"}, {"secret", "cs_test"}}.dump(),
+                                    "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 400) << res->body;
+    EXPECT_EQ(slurp(cfg()), before);
+  }
+  auto scan = server.client().Post("/woo/all", "", "application/json");
+  ASSERT_TRUE(scan);
+  EXPECT_EQ(scan->status, 200);
+}
+
+// Resident memory of this process, server included, in bytes.
+size_t resident() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+  return 0;
+}
+
+TEST_F(hostile_input, a_cross_site_body_is_refused_before_it_is_read) {
+  running_app server(withStore());
+  const std::string head = "POST /woo/config HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+                           "\r\nOrigin: https://evil.example\r\nContent-Type: text/plain\r\n"
+                           "Content-Length: 400000000\r\n\r\n";
+  const size_t before = resident();
+  wire w(server.port());
+  ASSERT_TRUE(w.send(head));
+  EXPECT_TRUE(w.reply().starts_with("HTTP/1.1 403 ")) << "refused before the body";
+  // The server hangs up instead of reading on: sending soon fails.
+  const std::string chunk(1 << 20, 'x');
+  size_t sent = 0;
+  while (sent < 400'000'000 && w.send(chunk)) sent += chunk.size();
+  EXPECT_LT(sent, 64u << 20) << "the body was taken in";
+  EXPECT_LT(resident(), before + (32u << 20)) << "the server's memory grew with the body";
+  EXPECT_FALSE(std::filesystem::exists(cfg()));
+  auto next = server.client().Get("/woo/config");
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->status, 200);
+}
+
+TEST_F(hostile_input, stalled_connections_are_dropped_while_the_page_answers) {
+  options o = withStore();
+  o.receiving = std::chrono::milliseconds(200);
+  running_app server(o);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string stalls[] = {"", "GET /app/ HT", "GET /app/ HTTP/1.1\r\n" + host,
+                                "POST /woo/config HTTP/1.1\r\n" + host + "Content-Length: 100\r\n\r\n{\"url\""};
+  std::vector<std::unique_ptr<wire>> stalled;
+  for (int i = 0; i < 12; ++i) {  // more than httplib's eight threads
+    stalled.push_back(std::make_unique<wire>(server.port()));
+    stalled.back()->send(stalls[i % 4]);
+  }
+  auto page = server.client().Get("/app/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  for (size_t i = 0; i < stalled.size(); ++i) EXPECT_TRUE(stalled[i]->closed()) << "stall " << i << " still held";
+}
+
+TEST_F(hostile_input, long_store_operations_leave_threads_for_the_page) {
+  addSimple(30);
+  saveSettings();
+  options o = withStore();
+  o.storeCalls = 2;
+  running_app server(o);
+  stand.hold({.path = "products", .page = 2});
+  std::vector<std::future<httplib::Result>> scans;
+  for (int i = 0; i < 2; ++i)
+    scans.push_back(std::async(std::launch::async, [&] { return server.client().Get("/woo/all"); }));
+  ASSERT_TRUE(stand.waitHeld(2));
+  auto third = server.client().Get("/woo/all");
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->status, 503);
+  EXPECT_EQ(json::parse(third->body)["error"], "کارهای فروشگاه در جریان بسیار است؛ کمی بعد دوباره تلاش کنید.");
+  for (const char* path : {"/app/", "/woo/config"}) {
+    auto res = server.client().Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+  }
+  stand.release();
+  for (auto& scan : scans) {
+    auto res = scan.get();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+  }
+  auto after = server.client().Get("/woo/all");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200) << "a slot was not given back";
+}
+
+TEST(app, second_start_opens_the_running_instance_and_ends) {
+  running_app first;
+  std::vector<std::string> opened;
+  options second;
+  second.port = first.port();
+  second.open = [&](const std::string& url) { opened.push_back(url); };
+  // Checked first so that a port shared by two instances fails here instead of serving forever.
+  ASSERT_FALSE(app(second).bind()) << "a second instance could listen on the held port";
+  EXPECT_EQ(serve(second), 0);
+  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:" + std::to_string(first.port()) + "/"});
+  auto res = first.client().Get("/app/");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200) << "the first instance stopped serving";
+}
+
+TEST(app, keeps_the_listening_socket_from_launched_programs) {
+  // A browser started by the server must not inherit the port, or it would
+  // hold the port after the server ends and block the next start.
+  running_app server;
+  int sockets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    int fd = std::stoi(entry.path().filename());
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) continue;
+    ++sockets;
+    EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "socket " << fd << " would be inherited";
+  }
+  EXPECT_GT(sockets, 0);
+}
+
+}  // namespace
