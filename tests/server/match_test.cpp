@@ -2,37 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "store_routes.h"
 
 using nlohmann::json;
 
 namespace {
 
+// The cases the page's key is checked against too, so the two keys cannot drift apart.
+TEST(norm_sku, makes_the_key_of_every_shared_case) {
+  std::ifstream file(SARVEL_SKU_CASES);
+  ASSERT_TRUE(file) << SARVEL_SKU_CASES;
+  json table = json::parse(file, nullptr, false);
+  ASSERT_TRUE(table.contains("cases")) << SARVEL_SKU_CASES;
+  ASSERT_FALSE(table["cases"].empty());
+  for (const auto& k : table["cases"]) {
+    EXPECT_EQ(normSKU(k["sku"].get<std::string>()), k["key"].get<std::string>()) << k["name"].get<std::string>();
+  }
+}
+
+// What the shared table cannot hold or does not need on the page.
 TEST(norm_sku, makes_the_match_key) {
   struct {
     const char* name;
     std::string sku;
     std::string key;
   } cases[] = {
-      {"spaces, en dash and Persian digits", " AB\u2013\u06f1\u06f2 ", "ab-12"},
-      {"only ZWNJ and spaces", "\u200c  \u200c ", ""},
-      {"ZWNJ, a space and X1", "\u200c X1", "x1"},
-      {"Arabic-Indic three", "\u0663", "3"},
-      {"Persian three", "\u06f3", "3"},
-      {"every Persian digit", "\u06f0\u06f1\u06f2\u06f3\u06f4\u06f5\u06f6\u06f7\u06f8\u06f9", "0123456789"},
-      {"every Arabic-Indic digit", "\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669", "0123456789"},
-      {"em dash and minus sign", "A\u2014B\u2212C-D", "a-b-c-d"},
-      {"direction marks, ZWJ and BOM", "\u200fSK\u200dU\u200e\ufeff", "sku"},
-      {"marks around spaces at the ends", "\u200e \u200cA1\u200c \u200f", "a1"},
-      {"Unicode white space", "\u00a0\u3000\tAB\u2028\n", "ab"},
-      {"spaces inside are kept", "A 1", "a 1"},
-      {"Greek and Cyrillic capitals", "\u0391\u0392\u0393-\u0414\u041e\u041c", "\u03b1\u03b2\u03b3-\u0434\u043e\u043c"},
       {"the simple mapping of capital I with dot", "\u0130", "i"},
-      {"capital sharp s", "\u1e9e", "\u00df"},
-      {"Persian letters unchanged", "کالا\u200cها", "کالاها"},
-      {"a hyphen-minus already plain", "ab-12", "ab-12"},
       {"a byte that is not UTF-8", "A\xff" "B", "a\xff" "b"},
-      {"empty", "", ""},
   };
   for (const auto& k : cases) EXPECT_EQ(normSKU(k.sku), k.key) << k.name;
 }
