@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class settings_windows : public private_home {
+class connection_windows : public private_home {
  protected:
   fs::path file() const { return root / "appdata" / "SarvelPriceManager" / "woocommerce-readonly.json"; }
   std::string storedSecret() const { return nlohmann::json::parse(slurp(file())).at("secret"); }
@@ -65,7 +65,7 @@ std::wstring accessList(const fs::path& path) {
 // shows one of its own making.
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-TEST_F(settings_windows, the_secret_is_kept_by_dpapi_and_out_of_the_file) {
+TEST_F(connection_windows, the_secret_is_kept_by_dpapi_and_out_of_the_file) {
   ASSERT_TRUE(savePosted({"shop.ir", "ck_1", "cs_in_dpapi"}, 19797));
   EXPECT_TRUE(storedSecret().starts_with("dpapi:")) << storedSecret();
   EXPECT_EQ(filesHolding("cs_in_dpapi"), std::vector<fs::path>{});
@@ -74,7 +74,7 @@ TEST_F(settings_windows, the_secret_is_kept_by_dpapi_and_out_of_the_file) {
   EXPECT_EQ(load().c.secret, "cs_in_dpapi") << "a blank secret keeps the stored one";
 }
 
-TEST_F(settings_windows, a_secret_in_the_clear_is_used_then_stored_protected) {
+TEST_F(connection_windows, a_secret_in_the_clear_is_used_then_stored_protected) {
   store("cs_from_an_old_file");
   EXPECT_TRUE(configured(load()));
   EXPECT_EQ(load().c.secret, "cs_from_an_old_file");
@@ -83,7 +83,7 @@ TEST_F(settings_windows, a_secret_in_the_clear_is_used_then_stored_protected) {
   EXPECT_EQ(load().c.secret, "cs_from_an_old_file");
 }
 
-TEST_F(settings_windows, a_secret_kept_by_linux_reads_as_none) {
+TEST_F(connection_windows, a_secret_kept_by_linux_reads_as_none) {
   for (std::string stored : {"keyring:00000000-0000-4000-8000-000000000000", "sealed:AAAA"}) {
     SCOPED_TRACE(stored);
     store(stored);
@@ -104,7 +104,7 @@ TEST(owner_only, grants_the_user_alone_full_control) {
   EXPECT_EQ(accessList(owneronly::make(false).sa.lpSecurityDescriptor), L"D:P(A;;FA;;;" + user + L")");
 }
 
-TEST_F(settings_windows, folder_and_file_are_for_the_user_alone) {
+TEST_F(connection_windows, folder_and_file_are_for_the_user_alone) {
   scoped_env deeper("APPDATA", (root / "missing" / "parents").string());
   ASSERT_TRUE(save({"shop.ir", "ck_1", "cs_1"}));
   const fs::path folder = root / "missing" / "parents" / "SarvelPriceManager";
@@ -117,7 +117,7 @@ TEST_F(settings_windows, folder_and_file_are_for_the_user_alone) {
   EXPECT_EQ(accessList(folder / "woocommerce-readonly.json"), L"D:P(A;;FA;;;" + user + L")");
 }
 
-TEST_F(settings_windows, a_persian_user_folder_works) {
+TEST_F(connection_windows, a_persian_user_folder_works) {
   // C:\Users\علی\AppData\Roaming, as Windows names it for that user.
   const fs::path appdata = root / fs::path(L"\u0639\u0644\u06cc") / "AppData" / "Roaming";
   scoped_env persian("APPDATA", wintext::utf8(appdata));
@@ -128,7 +128,7 @@ TEST_F(settings_windows, a_persian_user_folder_works) {
   EXPECT_EQ(l.c.secret, "cs_1");
 }
 
-TEST_F(settings_windows, a_missing_file_is_reported_in_utf8) {
+TEST_F(connection_windows, a_missing_file_is_reported_in_utf8) {
   const fs::path appdata = root / fs::path(L"\u0639\u0644\u06cc");
   scoped_env persian("APPDATA", wintext::utf8(appdata));
   loaded l = load();

@@ -11,9 +11,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using userdirs_test = private_home;
+using userdirs_linux = private_home;
 
-TEST_F(userdirs_test, appdata_wins_then_the_platform_folders) {
+TEST_F(userdirs_linux, appdata_wins_then_the_platform_folders) {
   using env = std::optional<std::string>;
   const fs::path account = getpwuid(getuid())->pw_dir;
   struct {

@@ -13,12 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class secret_test : public private_home {
+class secret_linux : public private_home {
  protected:
   fs::path keyfile() const { return root / "appdata" / "SarvelPriceManagerKeys" / "secret.key"; }
 };
 
-TEST_F(secret_test, credential_store_holds_the_secret_and_the_value_only_names_it) {
+TEST_F(secret_linux, credential_store_holds_the_secret_and_the_value_only_names_it) {
   ASSERT_KEYRING();
   auto stored = secret::protect("cs_0123456789abcdef", "");
   ASSERT_TRUE(stored) << stored.error();
@@ -35,7 +35,7 @@ TEST_F(secret_test, credential_store_holds_the_secret_and_the_value_only_names_i
   EXPECT_EQ(gone.error(), "Consumer Secret در مخزن رمزهای سیستم پیدا نشد یا قفل است");
 }
 
-TEST_F(secret_test, without_a_session_bus_the_secret_is_sealed_under_a_private_key) {
+TEST_F(secret_linux, without_a_session_bus_the_secret_is_sealed_under_a_private_key) {
   no_bus headless;
   auto stored = secret::protect("cs_sealed_secret", "");
   ASSERT_TRUE(stored) << stored.error();
@@ -48,7 +48,7 @@ TEST_F(secret_test, without_a_session_bus_the_secret_is_sealed_under_a_private_k
   EXPECT_NE(secret::protect("cs_sealed_secret", ""), stored) << "each sealing takes a fresh nonce";
 }
 
-TEST_F(secret_test, an_unchanged_secret_keeps_its_stored_value) {
+TEST_F(secret_linux, an_unchanged_secret_keeps_its_stored_value) {
   ASSERT_KEYRING();
   for (bool headless : {false, true}) {
     SCOPED_TRACE(headless ? "sealed" : "keyring");
@@ -66,7 +66,7 @@ TEST_F(secret_test, an_unchanged_secret_keeps_its_stored_value) {
   }
 }
 
-TEST_F(secret_test, values_without_a_protection_prefix_are_the_secret_itself) {
+TEST_F(secret_linux, values_without_a_protection_prefix_are_the_secret_itself) {
   for (std::string plain : {"", "cs_plain_from_an_old_file", "keyring", "sealed", "Sealed:x"}) {
     SCOPED_TRACE(plain);
     EXPECT_EQ(secret::open(plain), plain);
@@ -76,7 +76,7 @@ TEST_F(secret_test, values_without_a_protection_prefix_are_the_secret_itself) {
   EXPECT_EQ(empty, "");
 }
 
-TEST_F(secret_test, a_sealed_value_that_can_no_longer_be_opened_gives_a_reason) {
+TEST_F(secret_linux, a_sealed_value_that_can_no_longer_be_opened_gives_a_reason) {
   const std::string missing = "کلید رمزگشایی Consumer Secret پیدا نشد";
   const std::string refused = "Consumer Secret ذخیره\u200cشده با کلید رمزگشایی این کاربر باز نشد";
   struct breakage {
@@ -105,14 +105,14 @@ TEST_F(secret_test, a_sealed_value_that_can_no_longer_be_opened_gives_a_reason) 
   }
 }
 
-TEST_F(secret_test, a_keyring_value_cannot_be_opened_without_a_session_bus) {
+TEST_F(secret_linux, a_keyring_value_cannot_be_opened_without_a_session_bus) {
   no_bus headless;
   auto opened = secret::open("keyring:00000000-0000-4000-8000-000000000000");
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), "مخزن رمزهای سیستم در دسترس نیست");
 }
 
-TEST_F(secret_test, first_sealings_racing_share_one_key) {
+TEST_F(secret_linux, first_sealings_racing_share_one_key) {
   no_bus headless;
   std::vector<std::expected<std::string, std::string>> stored(8);
   std::vector<std::thread> threads;
@@ -127,7 +127,7 @@ TEST_F(secret_test, first_sealings_racing_share_one_key) {
       << "no temporary file is left beside the key";
 }
 
-TEST_F(secret_test, sealing_fails_with_the_system_message_when_the_key_cannot_be_kept) {
+TEST_F(secret_linux, sealing_fails_with_the_system_message_when_the_key_cannot_be_kept) {
   no_bus headless;
   spit(root / "blocker", "a regular file");
   scoped_env below("APPDATA", (root / "blocker" / "appdata").string());

@@ -1,3 +1,4 @@
+// The per-user folders on Windows: APPDATA read as wide text, else the current folder.
 #include "platform/userdirs.h"
 
 #include <gtest/gtest.h>

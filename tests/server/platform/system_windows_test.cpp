@@ -1,3 +1,5 @@
+// What the serving process asks of Windows: a launcher's command line split back
+// into its arguments, and the listening port held exclusively.
 #include <winsock2.h>
 #include <windows.h>
 #include <shellapi.h>
@@ -11,7 +13,7 @@ namespace {
 
 // The launcher's arguments come back out of the command line exactly as
 // given, since the program splits it by CommandLineToArgvW's rules.
-TEST(platform_windows, command_lines_split_back_into_the_same_arguments) {
+TEST(system_windows, command_lines_split_back_into_the_same_arguments) {
   const std::vector<std::vector<std::wstring>> cases = {
       {L"rundll32", L"url.dll,FileProtocolHandler", L"http://127.0.0.1:19797/"},
       {L"rundll32", L"http://127.0.0.1:19797/?a=1&b=$(touch x);'q' * | more"},
@@ -31,7 +33,7 @@ TEST(platform_windows, command_lines_split_back_into_the_same_arguments) {
 }
 
 // Meaningful on Windows; under wine a second bind fails whatever the options.
-TEST(platform_windows, a_second_socket_cannot_bind_the_held_port) {
+TEST(system_windows, a_second_socket_cannot_bind_the_held_port) {
   auto listener = [] {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     exclusive_port(s);

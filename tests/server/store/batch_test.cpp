@@ -1,3 +1,5 @@
+// Batch writes against the stand-in: each item's own outcome, a hundred a request,
+// lost replies read back and never resent, trashing one product a request.
 #include "store/batch.h"
 
 #include <gtest/gtest.h>

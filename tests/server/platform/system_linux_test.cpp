@@ -44,7 +44,7 @@ class path_only {
   std::string saved_;
 };
 
-TEST(platform, opens_the_browser_with_the_address_as_one_argument) {
+TEST(system_linux, opens_the_browser_with_the_address_as_one_argument) {
   auto dir = fs::temp_directory_path() / ("opener-" + std::to_string(getpid()));
   fs::create_directories(dir);
   auto said = dir / "said";
@@ -63,7 +63,7 @@ TEST(platform, opens_the_browser_with_the_address_as_one_argument) {
   fs::remove_all(dir);
 }
 
-TEST(platform, ignores_a_missing_launcher) {
+TEST(system_linux, ignores_a_missing_launcher) {
   auto empty = fs::temp_directory_path() / ("no-opener-" + std::to_string(getpid()));
   fs::create_directories(empty);
   {

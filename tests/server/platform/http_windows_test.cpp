@@ -1,6 +1,6 @@
 // The WinHTTP transport against the stand-in: what it sends, what it hands
 // back, and the redirect targets it resolves by hand. (The store client's own
-// rules are tested through client_test on Linux; they are the same code.)
+// rules are tested through store/client_linux_test on Linux; they are the same code.)
 #include <gtest/gtest.h>
 
 #include "platform/location_windows.h"

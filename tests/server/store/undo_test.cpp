@@ -1,3 +1,5 @@
+// Taking back the last push against the stand-in, after a restart, leaving what the
+// store changed since.
 #include "store/undo.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The kept last scan: how long it serves a match, new drafts added, forgotten after a write.
 #include "store/kept_scan.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(recent, serves_the_same_store_for_ten_minutes) {
+TEST(kept_scan, serves_the_same_store_for_ten_minutes) {
   recent::clock::time_point now{};
   recent last([&] { return now; });
   const conn shop{"https://shop.example", "ck_1", "cs_1"};
@@ -38,7 +39,7 @@ TEST(recent, serves_the_same_store_for_ten_minutes) {
   }
 }
 
-TEST(recent, adds_created_products_and_forgets_after_a_write) {
+TEST(kept_scan, adds_created_products_and_forgets_after_a_write) {
   recent last;
   const conn shop{"https://shop.example", "ck_1", "cs_1"};
   last.remember({{{"id", 9}}});

@@ -1,3 +1,5 @@
+// The writing routes against the stand-in: updates and drafts, the check before
+// writing, and what counts as written.
 #include "store/push.h"
 
 #include <gtest/gtest.h>

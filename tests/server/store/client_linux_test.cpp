@@ -21,7 +21,7 @@ const std::string api = "/wp-json/wc/v3/";
 const std::string wrongSecretBody =
     R"({"code":"woocommerce_rest_authentication_error","message":"Consumer secret is invalid.","data":{"status":401}})";
 
-class client_test : public stand_fixture {};
+class store_client : public stand_fixture {};
 
 std::vector<int64_t> idsOf(const std::vector<json>& items) {
   std::vector<int64_t> ids;
@@ -29,7 +29,7 @@ std::vector<int64_t> idsOf(const std::vector<json>& items) {
   return ids;
 }
 
-TEST_F(client_test, req_sends_credentials_headers_and_a_form_encoded_query) {
+TEST_F(store_client, req_sends_credentials_headers_and_a_form_encoded_query) {
   auto got = req(c, to, "GET", {{"search", "a b&c/ü"}, {"per_page", "1"}}, "products");
   ASSERT_TRUE(got) << got.error();
   EXPECT_EQ(got->status, 200);
@@ -44,7 +44,7 @@ TEST_F(client_test, req_sends_credentials_headers_and_a_form_encoded_query) {
   EXPECT_EQ(e.body, "");
 }
 
-TEST_F(client_test, req_sends_a_payload_as_compact_json_and_returns_any_status) {
+TEST_F(store_client, req_sends_a_payload_as_compact_json_and_returns_any_status) {
   auto shirt = stand.add({.name = "پیراهن", .sku = "S1"});
   auto got = req(c, to, "PUT", {}, "products/" + std::to_string(shirt.id),
                  json{{"sale_price", ""}, {"regular_price", "100"}, {"name", "<b>"}});
@@ -61,7 +61,7 @@ TEST_F(client_test, req_sends_a_payload_as_compact_json_and_returns_any_status) 
   EXPECT_NE(refused->body.find("product_invalid_sku"), std::string::npos);
 }
 
-TEST_F(client_test, req_fails_with_the_transports_message) {
+TEST_F(store_client, req_fails_with_the_transports_message) {
   stand.stop();  // nothing listens there any more
   auto got = req(c, to, "GET", {}, "products");
   ASSERT_FALSE(got);
@@ -105,7 +105,7 @@ TEST(parse_array, reads_lists_of_objects_and_explains_the_rest) {
   }
 }
 
-TEST_F(client_test, a_page_read_retries_every_failure_with_the_pause_schedule) {
+TEST_F(store_client, a_page_read_retries_every_failure_with_the_pause_schedule) {
   const std::string longBody = "  " + std::string(400, 'e') + "  ";
   struct {
     const char* name;
@@ -146,7 +146,7 @@ TEST_F(client_test, a_page_read_retries_every_failure_with_the_pause_schedule) {
   }
 }
 
-TEST_F(client_test, an_html_page_is_retried_and_reported_with_its_start) {
+TEST_F(store_client, an_html_page_is_retried_and_reported_with_its_start) {
   stand.fault(wcstand::htmlBody());
   auto got = getPageWithRetry(c, to, "products", {}, "L");
   ASSERT_FALSE(got);
@@ -213,7 +213,7 @@ TEST(get_page_with_retry, names_a_cut_reply_and_ends_within_one_time_out_and_the
   }
 }
 
-TEST_F(client_test, a_reply_that_stalls_is_cut_by_the_time_out_and_named) {
+TEST_F(store_client, a_reply_that_stalls_is_cut_by_the_time_out_and_named) {
   auto got = readStalled(std::chrono::milliseconds(200));  // the one real wait of these tests
   ASSERT_TRUE(got) << got.error();
   EXPECT_EQ(got->status, 200);
@@ -223,7 +223,7 @@ TEST_F(client_test, a_reply_that_stalls_is_cut_by_the_time_out_and_named) {
   EXPECT_NE(got->error.find("timed out"), std::string::npos) << got->error;
 }
 
-TEST_F(client_test, listings_page_through_the_store_in_id_order) {
+TEST_F(store_client, listings_page_through_the_store_in_id_order) {
   struct Case {
     const char* name;
     std::function<void(test_store&)> seed;
@@ -295,7 +295,7 @@ TEST_F(client_test, listings_page_through_the_store_in_id_order) {
     }
 }
 
-TEST_F(client_test, a_store_ignoring_the_page_number_fails_after_1001_pages) {
+TEST_F(store_client, a_store_ignoring_the_page_number_fails_after_1001_pages) {
   addSimple(25);
   stand.fault({.ignorePage = true, .noTotalPages = true});
   for (mode m : {mode::strict, mode::tolerant}) {
@@ -315,7 +315,7 @@ std::string movedAway(const std::string& address) {
          " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.";
 }
 
-TEST_F(client_test, reads_follow_redirects_within_the_store_and_writes_none) {
+TEST_F(store_client, reads_follow_redirects_within_the_store_and_writes_none) {
   wcstand::Stand other;
   ASSERT_TRUE(other.start());
   other.add({.name = "moved"});
@@ -442,7 +442,7 @@ TEST(client_tls, verifies_the_store_certificate) {
   EXPECT_TRUE(plain.log().empty());
 }
 
-TEST_F(client_test, a_body_is_read_up_to_32_mib_and_kept_when_cut) {
+TEST_F(store_client, a_body_is_read_up_to_32_mib_and_kept_when_cut) {
   constexpr size_t cap = 33'554'432;
   std::string huge(cap + 4096, 'a');
   for (size_t i = 0; i < huge.size(); i += 1000) huge[i] = 'b';  // not one repeated byte

@@ -1,3 +1,5 @@
+// Operations by the page's id: listed while their route runs, stopped one by one,
+// narrowed to one lane, and their progress and stop routes.
 #include "store/operations.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// The store scan against the stand-in: variations after their product, failed
+// listings counted, reads side by side, and the "/woo/test" and "/woo/all" routes.
 #include "store/scan.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace {
 const std::string wrongSecretBody =
     R"({"code":"woocommerce_rest_authentication_error","message":"Consumer secret is invalid.","data":{"status":401}})";
 
-class catalog_scan : public stand_fixture {};
+class store_scan : public stand_fixture {};
 
 // Key by key, what the scan makes of a site item.
 struct item {
@@ -53,7 +55,7 @@ void expectItems(const json& items, const std::vector<item>& want) {
   }
 }
 
-TEST_F(catalog_scan, lists_each_variable_product_followed_by_its_variations) {
+TEST_F(store_scan, lists_each_variable_product_followed_by_its_variations) {
   stand.add({.id = 1000, .name = "ساده"});
   stand.add({.id = 1234567,
              .name = "پیراهن <L>",
@@ -88,7 +90,7 @@ TEST_F(catalog_scan, lists_each_variable_product_followed_by_its_variations) {
                    }));
 }
 
-TEST_F(catalog_scan, counts_every_variation_listing_that_did_not_end_well) {
+TEST_F(store_scan, counts_every_variation_listing_that_did_not_end_well) {
   const Fault onVariations{.when = {.path = "products/\\d+/variations"}, .status = 500, .body = "x"};
   struct {
     const char* name;
@@ -119,7 +121,7 @@ TEST_F(catalog_scan, counts_every_variation_listing_that_did_not_end_well) {
   }
 }
 
-TEST_F(catalog_scan, skips_the_variations_of_a_product_whose_id_names_none) {
+TEST_F(store_scan, skips_the_variations_of_a_product_whose_id_names_none) {
   const json odd[] = {1e300, -5, 0, 12.5, "12", json::object(), json::array({12}), nullptr};
   for (const auto& id : odd) {
     SCOPED_TRACE(id.dump());
@@ -140,7 +142,7 @@ TEST_F(catalog_scan, skips_the_variations_of_a_product_whose_id_names_none) {
   }
 }
 
-TEST_F(catalog_scan, fails_when_the_products_cannot_be_read) {
+TEST_F(store_scan, fails_when_the_products_cannot_be_read) {
   addSimple(30);
   stand.fault({.when = {.path = "products", .page = 2}, .status = 503, .body = " busy "});
   auto s = catalog(c, to);
@@ -148,7 +150,7 @@ TEST_F(catalog_scan, fails_when_the_products_cannot_be_read) {
   EXPECT_EQ(s.error(), "محصولات اصلی صفحه 2 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 2: HTTP 503 | busy");
 }
 
-TEST_F(catalog_scan, side_by_side_gives_what_one_at_a_time_gives) {
+TEST_F(store_scan, side_by_side_gives_what_one_at_a_time_gives) {
   const Fault onVariations{.when = {.path = "products/\\d+/variations"}, .status = 500, .body = "x"};
   struct {
     const char* name;
@@ -213,7 +215,7 @@ TEST_F(catalog_scan, side_by_side_gives_what_one_at_a_time_gives) {
   }
 }
 
-TEST_F(catalog_scan, a_store_asking_to_slow_down_is_read_one_at_a_time) {
+TEST_F(store_scan, a_store_asking_to_slow_down_is_read_one_at_a_time) {
   addSimple(200);
   struct {
     const char* name;
@@ -260,9 +262,9 @@ TEST_F(catalog_scan, a_store_asking_to_slow_down_is_read_one_at_a_time) {
   }
 }
 
-class catalog_routes : public store_routes {};
+class scan_routes : public store_routes {};
 
-TEST_F(catalog_routes, answer_with_the_scan_or_the_failure) {
+TEST_F(scan_routes, answer_with_the_scan_or_the_failure) {
   stand.add({.name = "<b>", .sku = "A1"});
   stand.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "V1"}, {.sku = "V2"}}});
   const std::string notLoaded = load().error;
@@ -315,7 +317,7 @@ TEST_F(catalog_routes, answer_with_the_scan_or_the_failure) {
   }
 }
 
-TEST_F(catalog_routes, the_connection_test_fails_on_a_redirect_that_writes_would_not_follow) {
+TEST_F(scan_routes, the_connection_test_fails_on_a_redirect_that_writes_would_not_follow) {
   const std::string api = stand.url() + "/wp-json/wc/v3/products";
   const std::string writes = " هدایت می‌کند؛ خواندن انجام می‌شود اما به‌روزرسانی‌ها انجام نمی‌شوند. ";
   struct {
@@ -345,7 +347,7 @@ TEST_F(catalog_routes, the_connection_test_fails_on_a_redirect_that_writes_would
   }
 }
 
-TEST_F(catalog_routes, an_empty_store_is_an_empty_catalog) {
+TEST_F(scan_routes, an_empty_store_is_an_empty_catalog) {
   saveSettings();
   running_app server(withStore());
   auto res = server.client().Get("/woo/all");
@@ -358,7 +360,7 @@ TEST_F(catalog_routes, an_empty_store_is_an_empty_catalog) {
             "{\"items\":[],\"scan\":{\"at\":0},\"total\":0,\"variation_groups_skipped\":0,\"variations\":0}\n");
 }
 
-TEST_F(catalog_routes, a_held_scan_keeps_only_its_own_request_busy) {
+TEST_F(scan_routes, a_held_scan_keeps_only_its_own_request_busy) {
   addSimple(30);
   saveSettings();
   running_app server(withStore());

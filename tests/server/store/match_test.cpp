@@ -1,3 +1,4 @@
+// The SKU match key, and linking posted products to the store's items through "/woo/match".
 #include "store/match.h"
 
 #include <gtest/gtest.h>
