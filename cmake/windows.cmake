@@ -18,12 +18,16 @@ set(NLOHMANN_ONLY ${CMAKE_BINARY_DIR}/nlohmann-only)
 file(MAKE_DIRECTORY ${NLOHMANN_ONLY})
 file(CREATE_LINK /usr/include/nlohmann ${NLOHMANN_ONLY}/nlohmann SYMBOLIC)
 
-# Debian's httplib.h is only the declaration half of its compiled library; the
-# whole single-header source is kept under third_party.
-add_library(httplib INTERFACE)
-target_include_directories(httplib SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/third_party/httplib ${NLOHMANN_ONLY})
-target_link_libraries(httplib INTERFACE Threads::Threads ws2_32)
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
+
+# Debian's httplib.h is only the declaration half of its compiled library; the
+# whole single-header source is kept under third_party and split here the same way.
+include(${CMAKE_SOURCE_DIR}/cmake/split-httplib.cmake)
+split_httplib(${CMAKE_SOURCE_DIR}/third_party/httplib/httplib.h ${CMAKE_BINARY_DIR}/httplib)
+add_library(httplib STATIC ${CMAKE_BINARY_DIR}/httplib/httplib.cc)
+target_compile_options(httplib PRIVATE -w)
+target_include_directories(httplib SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/httplib ${NLOHMANN_ONLY})
+target_link_libraries(httplib PUBLIC Threads::Threads ws2_32)
 
 add_library(server_deps INTERFACE)
 target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32)
