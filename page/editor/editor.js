@@ -10,6 +10,7 @@ import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { currencyMultiplier, formatPriceOnInput, sarvelPriceRaw } from '../shared/money.js';
 import { updateCurrencyUI } from '../shared/currency-ui.js';
 import { messageOf } from '../shared/errors.js';
+import { persianDigits } from '../shared/digits.js';
 import { PICTURE_REFUSED, compressImage } from '../shared/picture.js';
 import { MONEY_FIELDS, applyForm, fieldText, formProblem } from './rules.js';
 
@@ -127,8 +128,8 @@ function readForm() {
   const money = {};
   for (const [key, fieldId] of MONEY_FIELDS) {
     const field = $(fieldId);
-    field.value = sarvelPriceRaw(field.value);
-    money[key] = field.value;
+    money[key] = sarvelPriceRaw(field.value);
+    field.value = persianDigits(money[key]);
   }
   return {
     sku: $('eSku').value,
@@ -220,12 +221,12 @@ function wirePictureChooser() {
   });
 }
 
-/** The money fields format while typed and empty on focus when they hold exactly "0". */
+/** The money fields format while typed and empty on focus when they hold exactly a zero. */
 function wireMoneyFields() {
   for (const [, fieldId] of MONEY_FIELDS) {
     on(fieldId, 'input', formatPriceOnInput);
     on(fieldId, 'focus', (event) => {
-      if (event.target.value === '0') event.target.value = '';
+      if (sarvelPriceRaw(event.target.value) === '0') event.target.value = '';
     });
   }
 }

@@ -12,3 +12,12 @@ export function asciiDigits(text) {
   // Both digit forms start at a code point ending in 0 (U+06F0, U+0660).
   return text.replace(DIGIT_FORMS, (d) => String(d.charCodeAt(0) % 16));
 }
+
+/**
+ * The text with every ASCII digit written as the Persian digit; everything else stays.
+ * @param {string} text
+ * @returns {string}
+ */
+export function persianDigits(text) {
+  return text.replace(/[0-9]/g, (d) => String.fromCharCode(0x06f0 + Number(d)));
+}

@@ -3,7 +3,7 @@
 // form the page meets and converts between rials and the shown unit. No DOM access.
 import { fmt } from './format.js';
 import { appSettings } from './settings.js';
-import { asciiDigits } from './digits.js';
+import { asciiDigits, persianDigits } from './digits.js';
 
 export const RIALS_PER_TOMAN = 10;
 
@@ -52,17 +52,18 @@ export function sheetNumber(text) {
  * @returns {string}
  */
 export function sarvelPriceRaw(text) {
-  return asciiDigits(String(text ?? '').replace(/[^0-9\u06f0-\u06f9]/g, ''));
+  return asciiDigits(String(text ?? '').replace(/[^0-9\u06f0-\u06f9\u0660-\u0669]/g, ''));
 }
 
 /**
- * The digits of the text with a comma before every complete group of three from the right, never
- * at the front; leading zeros stay (0001234 gives 0,001,234).
+ * The digits of the text as a person reads them in a money field: Persian digits with «٬» before
+ * every complete group of three from the right, never at the front; leading zeros stay
+ * (0001234 gives ۰٬۰۰۱٬۲۳۴). sarvelPriceRaw reads it back.
  * @param {*} text
  * @returns {string}
  */
 export function sarvelPriceFormat(text) {
-  return sarvelPriceRaw(text).replace(/\B(?=(\d{3})+$)/g, ',');
+  return persianDigits(sarvelPriceRaw(text).replace(/\B(?=(\d{3})+$)/g, '\u066c'));
 }
 
 /**

@@ -21,10 +21,8 @@ const DATA = [
   /https?:\/\/\S+/g, /\b\d{1,3}(?:\.\d{1,3}){3}(?::\d+)?\b/g,
 ];
 
-// Fields left out: the editor's money fields still write and read their amounts in ASCII digits
-// with "," while typed, a rule of their own that changes separately; the list number is a
-// number field, which the browser writes in ASCII digits.
-const EDITOR_MONEY = '#ePrice, #eDiscountPrice, #eSitePrice, #ePurchasePrice, #eWholesalePrice, #eConsumerPrice, #sListNumber';
+// The field left out: the list number is a number field, which the browser writes in ASCII digits.
+const ASCII_FIELDS = '#sListNumber';
 
 /**
  * The texts a person reads in the shown parts of the page: text nodes, field values, placeholders
@@ -50,7 +48,7 @@ function readTexts(page) {
       for (const text of [value, el.placeholder, el.title]) if (text && typeof text === 'string') out.push(text);
     }
     return out;
-  }, EDITOR_MONEY);
+  }, ASCII_FIELDS);
 }
 
 function latinDigitTexts(texts) {

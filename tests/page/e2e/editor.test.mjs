@@ -126,10 +126,10 @@ describe('the checks', () => {
     const s = await open();
     const { page } = s;
     await newProduct(page, { '#eName': '   ', '#ePrice': '1234567' });
-    assert.equal(await page.inputValue('#ePrice'), '1,234,567');
+    assert.equal(await page.inputValue('#ePrice'), '۱٬۲۳۴٬۵۶۷');
     await page.click('#modal button:text("ذخیره")');
     assert.deepEqual(s.dialogs, [{ type: 'alert', message: 'نام کالا را وارد کنید.' }]);
-    assert.equal(await page.inputValue('#ePrice'), '1234567');
+    assert.equal(await page.inputValue('#ePrice'), '۱۲۳۴۵۶۷');
     assert.equal(await isOpen(page), true);
     assert.deepEqual(await stored(page), []);
     await s.close();
@@ -160,23 +160,23 @@ describe('the checks', () => {
 });
 
 describe('money fields', () => {
-  it('keep only digits grouped by thousands, read Persian digits, and empty a lone 0 on focus', async () => {
+  it('keep only digits, in Persian grouped by thousands, read Persian digits, and empty a lone 0 on focus', async () => {
     const s = await open({ products: [{ id: 1, name: 'x', category: 'ابزار', price: 0 }] });
     const { page } = s;
     await page.click('text=+ محصول جدید');
     await page.click('#ePrice');
     await page.keyboard.type('12a3,4');
-    assert.equal(await page.inputValue('#ePrice'), '1,234');
+    assert.equal(await page.inputValue('#ePrice'), '۱٬۲۳۴');
     await page.click('#eSitePrice');
     await page.keyboard.type('۱۲a۳,۴');
-    assert.equal(await page.inputValue('#eSitePrice'), '1,234');
+    assert.equal(await page.inputValue('#eSitePrice'), '۱٬۲۳۴');
     await page.click('#eDiscountPrice');
     await page.keyboard.type('0001234');
-    assert.equal(await page.inputValue('#eDiscountPrice'), '0,001,234');
+    assert.equal(await page.inputValue('#eDiscountPrice'), '۰٬۰۰۱٬۲۳۴');
     await page.click('#modal button.secondary');
 
     await page.click('#tbody button:text("ویرایش")');
-    assert.equal(await page.inputValue('#ePrice'), '0');
+    assert.equal(await page.inputValue('#ePrice'), '۰');
     await page.focus('#ePrice');
     assert.equal(await page.inputValue('#ePrice'), '');
     for (const field of MONEY) {
@@ -198,7 +198,7 @@ describe('money fields', () => {
     await page.click('#tbody button:text("ویرایش")');
     assert.equal(await page.textContent('#productModalTitle'), 'ویرایش کالا');
     const shown = await Promise.all(MONEY.map((f) => page.inputValue(f)));
-    assert.deepEqual(shown, ['90', '91', '1,235', '70', '80', '0']);
+    assert.deepEqual(shown, ['۹۰', '۹۱', '۱٬۲۳۵', '۷۰', '۸۰', '۰']);
     const labels = await page.$$eval('[data-currency-label]', (els) => els.map((e) => e.textContent));
     assert.deepEqual(labels, Array(6).fill('تومان'));
 
@@ -337,7 +337,7 @@ describe('a write that the browser refuses', () => {
     await page.selectOption('#sortBy', 'updated');
     assert.deepEqual((await listText(page)).slice(1).map((row) => row.split('|')[2]), ['دیگر', 'قدیم']);
     await page.click('#tbody tr:has-text("قدیم") button:text("ویرایش")');
-    assert.deepEqual([await page.inputValue('#eName'), await page.inputValue('#ePrice')], ['قدیم', '100']);
+    assert.deepEqual([await page.inputValue('#eName'), await page.inputValue('#ePrice')], ['قدیم', '۱۰۰']);
     await s.close();
   });
 

@@ -35,7 +35,9 @@ TEST(kept_scan, serves_the_same_store_for_ten_minutes) {
     now = at + k.later;
     auto found = last.of(k.to);
     EXPECT_EQ(found.has_value(), k.served) << k.name;
-    if (found) EXPECT_EQ(found->at, at) << k.name;
+    if (found) {
+      EXPECT_EQ(found->at, at) << k.name;
+    }
   }
 }
 

@@ -25,11 +25,11 @@ describe('formProblem', () => {
 
 describe('money fields', () => {
   const shown = [
-    ['rials', 1234567, 1, '1,234,567'],
-    ['900 rials in tomans', 900, 10, '90'],
-    ['905 rials in tomans, the nearest toman', 905, 10, '91'],
-    ['a missing amount', undefined, 1, '0'],
-    ['text that is no number', 'abc', 10, '0'],
+    ['rials', 1234567, 1, '۱٬۲۳۴٬۵۶۷'],
+    ['900 rials in tomans', 900, 10, '۹۰'],
+    ['905 rials in tomans, the nearest toman', 905, 10, '۹۱'],
+    ['a missing amount', undefined, 1, '۰'],
+    ['text that is no number', 'abc', 10, '۰'],
   ];
   for (const [name, rials, multiplier, want] of shown) {
     it(`opens ${name} as ${want}`, () => assert.equal(fieldText(rials, multiplier), want, name));
