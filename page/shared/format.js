@@ -30,5 +30,6 @@ export function fmt(value) {
  * @returns {string}
  */
 export function stampText(when = new Date()) {
-  return when.toLocaleString('fa-IR');
+  // Joined here: the locale's own join is a Latin comma.
+  return `${when.toLocaleDateString('fa-IR')}، ${when.toLocaleTimeString('fa-IR')}`;
 }

@@ -47,7 +47,7 @@ describe('stampText', () => {
     process.env.TZ = 'Asia/Tehran';
     try {
       // 1 Farvardin 1403, 10:00 in Tehran
-      assert.equal(stampText(new Date('2024-03-20T06:30:00Z')), '۱۴۰۳/۱/۱, ۱۰:۰۰:۰۰');
+      assert.equal(stampText(new Date('2024-03-20T06:30:00Z')), '۱۴۰۳/۱/۱، ۱۰:۰۰:۰۰');
     } finally {
       if (zone === undefined) delete process.env.TZ;
       else process.env.TZ = zone;
