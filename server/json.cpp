@@ -118,38 +118,42 @@ void number(std::string& out, double v) {
   }
 }
 
-void value(std::string& out, const nlohmann::json& v) {
-  switch (v.type()) {
-    case nlohmann::json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, item] : v.items()) {
-        if (!first) out += ',';
-        first = false;
-        string(out, key);
-        out += ':';
-        value(out, item);
-      }
-      out += '}';
-      break;
+// Written with a stack of its own rather than by recursion, so that no value,
+// however deeply nested, can exhaust the thread's stack.
+void value(std::string& out, const nlohmann::json& root) {
+  struct open {
+    const nlohmann::json* v;
+    nlohmann::json::const_iterator next;
+  };
+  std::vector<open> stack;
+  auto begin = [&out, &stack](const nlohmann::json& v) {
+    switch (v.type()) {
+      case nlohmann::json::value_t::object: out += '{'; stack.push_back({&v, v.cbegin()}); break;
+      case nlohmann::json::value_t::array: out += '['; stack.push_back({&v, v.cbegin()}); break;
+      case nlohmann::json::value_t::string: string(out, v.get_ref<const std::string&>()); break;
+      case nlohmann::json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+      case nlohmann::json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+      case nlohmann::json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+      case nlohmann::json::value_t::number_float: number(out, v.get<double>()); break;
+      default: out += "null";  // null; binary and discarded never come from a parse
     }
-    case nlohmann::json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& item : v) {
-        if (!first) out += ',';
-        first = false;
-        value(out, item);
-      }
-      out += ']';
-      break;
+  };
+  begin(root);
+  while (!stack.empty()) {
+    open& top = stack.back();
+    const bool object = top.v->is_object();
+    if (top.next == top.v->cend()) {
+      out += object ? '}' : ']';
+      stack.pop_back();
+      continue;
     }
-    case nlohmann::json::value_t::string: string(out, v.get_ref<const std::string&>()); break;
-    case nlohmann::json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case nlohmann::json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-    case nlohmann::json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
-    case nlohmann::json::value_t::number_float: number(out, v.get<double>()); break;
-    default: out += "null";  // null; binary and discarded never come from a parse
+    if (top.next != top.v->cbegin()) out += ',';
+    if (object) {
+      string(out, top.next.key());
+      out += ':';
+    }
+    const nlohmann::json& item = *top.next++;
+    begin(item);  // may grow the stack: `top` is not used after this
   }
 }
 
@@ -177,8 +181,12 @@ std::unexpected<std::string> wrong(std::string_view key, std::string_view want, 
 // Whether the first JSON value of `text` nests lists and objects more than
 // `deepest` levels. Brackets inside strings do not count, and the scan stops
 // where the first value ends, as reading does. Linear and not recursive, so
-// that it can look at any input before anything else does.
+// that it can look at any input before anything else does. It reads the very
+// bytes the reader will: the reader passes over a UTF-8 byte order mark at the
+// start of its input, and so does this scan (a second mark is malformed JSON
+// to both).
 bool tooDeep(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int depth = 0;
   bool inString = false, escaped = false;
   for (char c : text) {

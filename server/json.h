@@ -23,6 +23,8 @@ namespace json {
 //   digits (4512, never 4512.0 or 4.512e+03), an exponent only below 1e-6 or
 //   from 1e21 up ("1e+21", "1e-7"); -0 as 0; NaN and infinities, which JSON
 //   lacks, as null.
+// Any value is written, however deeply nested: the writer keeps a stack of its
+// own instead of recursing.
 std::string write(const nlohmann::json& v);
 
 // The text of the object `object` with `key` added, holding the list of the
@@ -31,14 +33,16 @@ std::string write(const nlohmann::json& v);
 std::string writeWith(const nlohmann::json& object, std::string_view key, const std::vector<std::string>& texts);
 
 // Deepest nesting of lists and objects that `read` accepts. Requests and store
-// replies nest a few levels; a product's meta data perhaps ten. Writing and
-// copying a value are recursive, so nothing deeper may enter.
+// replies nest a few levels; a product's meta data perhaps ten. Copying and
+// comparing a value recurse (nlohmann's own code), so nothing deeper may
+// enter: every value from outside the server comes through a reader below.
 constexpr int deepest = 128;
 
-// The first JSON value in `body`; whatever follows it is ignored. An empty
-// body or malformed JSON gives the parser's message; a first value nested
-// deeper than `deepest` gives "json: lists and objects nested deeper than 128
-// levels" before any of it is parsed.
+// The first JSON value in `body`; whatever follows it is ignored, and a UTF-8
+// byte order mark before it is passed over. An empty body or malformed JSON
+// gives the parser's message; a first value nested deeper than `deepest` gives
+// "json: lists and objects nested deeper than 128 levels" before any of it is
+// parsed, the mark or no mark.
 std::expected<nlohmann::json, std::string> read(std::string_view body);
 
 // As `read`, for a list of objects of which only some keys matter: each

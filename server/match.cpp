@@ -90,7 +90,7 @@ matching classify(std::vector<nlohmann::json> posted, const std::vector<std::str
   // Each key's "woo" values, taken from the item's text once.
   std::unordered_map<std::string, nlohmann::json> index;
   for (const auto& text : siteItems) {
-    nlohmann::json item = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json item = json::read(text).value_or(nullptr);
     if (std::string key = keyOf(item); !key.empty()) {
       nlohmann::json woo = nlohmann::json::object();
       for (const char* k : wooKeys) {

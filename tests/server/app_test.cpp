@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "lastpush.h"
 #include "running_app.h"
 #include "store_routes.h"
 #include "wire.h"
@@ -20,7 +22,16 @@ namespace {
 const char* const postRoutes[] = {"/woo/config", "/woo/test",  "/woo/all",
                                   "/woo/match",  "/woo/update", "/woo/create-drafts"};
 
-class hostile_input : public store_routes {};
+class hostile_input : public store_routes {
+ protected:
+  // Posts `body` to `route` while the store answers as `store` says (in its own way when none).
+  httplib::Result post(running_app& server, const std::string& route, const std::string& body,
+                       const std::optional<wcstand::Fault>& store) {
+    stand.clearFaults();
+    if (store) stand.fault(*store);
+    return server.client().Post(route, body, "application/json");
+  }
+};
 
 TEST_F(hostile_input, deep_nesting_is_refused_and_the_next_request_answered) {
   const std::string tooDeep = "json: lists and objects nested deeper than 128 levels";
@@ -54,6 +65,54 @@ TEST_F(hostile_input, deep_nesting_is_refused_and_the_next_request_answered) {
     if (!k.error.empty()) {
       EXPECT_NE(json::parse(res->body)["error"].get<std::string>().find(k.error), std::string::npos) << res->body;
     }
+    auto next = server.client().Get("/woo/config");
+    ASSERT_TRUE(next) << "the server did not answer the next request";
+    EXPECT_EQ(next->status, 200);
+  }
+}
+
+TEST_F(hostile_input, a_byte_order_mark_opens_no_way_round_the_nesting_check) {
+  const std::string bom = "\xEF\xBB\xBF", deep = wcstand::nestedLists(20'000);
+  const std::string tooDeep = "json: lists and objects nested deeper than 128 levels";
+  auto product = stand.add({.name = "a", .sku = "A", .regular_price = "100"});
+  const json update = {{"items", {{{"woo_id", product.id}, {"sku", "A"}, {"regular_price", 90}, {"stock_status", "instock"}}}}};
+  const json draft = {{"items", {{{"sku", "N"}, {"name", "n"}, {"regular_price", 5}, {"stock_status", "instock"}}}}};
+  struct Case {
+    std::string name, route, body;
+    std::optional<wcstand::Fault> store;  // the store's answer, when it is the door
+    std::string lastPush;                 // the kept push record, when it is the door
+    int status;
+    std::string error;  // a part of the reply's "error", or of its first detail's
+  };
+  const wcstand::Fault deepList{.when = {.method = "GET"}, .status = 200, .body = bom + "[{\"id\":1,\"m\":" + deep + "}]"};
+  const Case cases[] = {
+      {"a request body", "/woo/match", bom + R"({"products":[{"id":)" + deep + "}]}", {}, "", 400, tooDeep},
+      {"an update body", "/woo/update", bom + deep, {}, "", 400, tooDeep},
+      {"a drafts body", "/woo/create-drafts", bom + deep, {}, "", 400, tooDeep},
+      {"a settings body", "/woo/config", bom + deep, {}, "", 400, tooDeep},
+      {"a product list, scanned", "/woo/all", "", deepList, "", 502, tooDeep},
+      {"a product list, matched", "/woo/match", R"({"products":[]})", deepList, "", 502, tooDeep},
+      {"a batch reply to an update", "/woo/update", update.dump(),
+       wcstand::Fault{.when = {.method = "POST"}, .status = 200, .body = bom + R"({"update":)" + deep + "}"}, "", 200,
+       "پاسخ فروشگاه نرسید"},
+      {"a batch reply to drafts", "/woo/create-drafts", draft.dump(),
+       wcstand::Fault{.when = {.method = "POST"}, .status = 200, .body = bom + R"({"create":)" + deep + "}"}, "", 200,
+       "پاسخ فروشگاه نرسید"},
+      {"the push record, read", "/woo/last-push", "", {}, bom + deep, 500, tooDeep},
+      {"the push record, undone", "/woo/undo", "", {}, bom + deep, 500, tooDeep},
+  };
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(lastPushFile());
+    if (!k.lastPush.empty()) spit(lastPushFile(), k.lastPush);
+    auto res = post(server, k.route, k.body, k.store);
+    ASSERT_TRUE(res) << "no answer: " << res.error();
+    EXPECT_EQ(res->status, k.status) << res->body;
+    const json reply = json::parse(res->body);
+    const std::string error = reply.contains("error") ? reply["error"] : reply["details"][0]["error"];
+    EXPECT_NE(error.find(k.error), std::string::npos) << res->body;
     auto next = server.client().Get("/woo/config");
     ASSERT_TRUE(next) << "the server did not answer the next request";
     EXPECT_EQ(next->status, 200);
