@@ -17,6 +17,12 @@ constexpr time_t forever = 2'000'000;
 
 void page_route(const httplib::Request&, httplib::Response& res) {
   res.set_header("Cache-Control", "no-store");
+  // No other site may show the page inside its own: a framed page's requests
+  // are the page's own, so a click tricked out of the user there could change
+  // the saved store. Only framing is ruled out; the page's inline scripts and
+  // styles stay allowed.
+  res.set_header("X-Frame-Options", "DENY");
+  res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
   uncompressed(res, std::string(page()), "text/html; charset=utf-8");
 }
 
