@@ -134,7 +134,7 @@ void test(const client& c, const httplib::Request&, httplib::Response& res) {
   if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
   ++c.op->pagesRead;
-  if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
+  if (!read->movedTo.empty()) return errj(res, 502, hidingCredentials(movedReport(*to, read->movedTo), *to));
   okText(res, {{"ok", true}});
 }
 

@@ -72,6 +72,12 @@ std::expected<http::reply, std::string> req(const client& c, const conn& to, std
                                             const query& q, std::string_view path,
                                             const std::optional<nlohmann::json>& payload = std::nullopt);
 
+// `text`, quoted from the store, with every occurrence of the consumer secret,
+// the consumer key and the Basic authorization value that carries both
+// replaced by "***": a store may echo them in an error page or a value, and
+// what the store says travels on to the page.
+std::string hidingCredentials(std::string text, const conn& to);
+
 // The store's address as the user would store it: `url` up to the API's part
 // "/wp-json/wc/v3/", or all of it when it has none.
 std::string storeAddress(std::string_view url);
@@ -112,7 +118,8 @@ std::optional<std::string> incomplete(const http::reply& r);
 // store that fails fast gets its six attempts, while one that trickles its
 // replies holds the read for the time of one request and the pauses, not six
 // times as long. After the last failure: "<label> پس از <attempts made> تلاش
-// ناموفق بود: <the last attempt's error>".
+// ناموفق بود: <the last attempt's error>". Every message has the credentials
+// hidden (`hidingCredentials`).
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
                                                    const query& q, std::string_view label,
                                                    const std::vector<std::string>& keep = {});

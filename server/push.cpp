@@ -171,7 +171,7 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
       continue;
     }
     if (auto diff = differences(found->second, shown(it, found->second), "در بازبینی"); !diff.empty()) {
-      details[i] = result(it, "پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, true);
+      details[i] = result(it, hidingCredentials("پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, *to), true);
       continue;
     }
     writes.push_back({refOf(it), updateFields(it)});

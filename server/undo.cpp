@@ -65,6 +65,7 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
   for (size_t i = 0; i < p.items.size(); ++i) {
     const pushed& it = p.items[i];
     auto why = moved(p, it, *now);
+    if (why) why = hidingCredentials(std::move(*why), *to);
     details.push_back(result(it, why, why.has_value()));
     if (why) continue;
     whose.push_back(i);

@@ -119,6 +119,50 @@ TEST_F(hostile_input, a_byte_order_mark_opens_no_way_round_the_nesting_check) {
   }
 }
 
+TEST_F(hostile_input, a_store_that_echoes_the_credentials_is_quoted_without_them) {
+  // The key, the secret and the Basic authorization value that carries both ("ck_test:cs_test").
+  const std::string credentials[] = {"ck_test", "cs_test", "Y2tfdGVzdDpjc190ZXN0"};
+  const std::string echo = "key ck_test, secret cs_test, Authorization: Basic Y2tfdGVzdDpjc190ZXN0";
+  auto plain = stand.add({.name = "a", .sku = "A", .regular_price = "100"});
+  auto odd = stand.add({.name = "b", .sku = "B", .regular_price = "cs_test"});  // a value holding the secret
+  auto updating = [](const wcstand::Product& p, const char* shown) {
+    return json{{"items", {{{"woo_id", p.id}, {"sku", p.sku}, {"regular_price", 90}, {"stock_status", "instock"},
+                            {"site_regular_price", shown}}}}}.dump();
+  };
+  const json draft = {{"items", {{{"sku", "N"}, {"name", "n"}, {"regular_price", 5}, {"stock_status", "instock"}}}}};
+  struct Case {
+    std::string name, route, body;
+    std::optional<wcstand::Fault> store;
+    int status;
+  };
+  const Case cases[] = {
+      {"a refused read", "/woo/test", "", wcstand::Fault{.status = 401, .body = R"({"message":")" + echo + R"("})"}, 502},
+      {"a page that is no JSON", "/woo/all", "", wcstand::Fault{.status = 200, .body = "<html>" + echo + "</html>"}, 502},
+      {"a redirect elsewhere", "/woo/test", "",
+       wcstand::Fault{.status = 301, .headers = {{"Location", "http://elsewhere.example/?consumer_secret=cs_test&consumer_key=ck_test"}}},
+       502},
+      {"a refused batch", "/woo/update", updating(plain, "100"),
+       wcstand::Fault{.when = {.method = "POST"}, .status = 400, .body = echo}, 200},
+      {"a refused item", "/woo/update", updating(plain, "100"),
+       wcstand::Fault{.when = {.method = "POST"}, .status = 200,
+                      .body = R"({"update":[{"id":)" + std::to_string(plain.id) + R"(,"error":{"code":"x","message":")" + echo + R"("}}]})"},
+       200},
+      {"a refused draft", "/woo/create-drafts", draft.dump(),
+       wcstand::Fault{.when = {.method = "POST"}, .status = 500, .body = echo}, 200},
+      {"a store value quoted as changed", "/woo/update", updating(odd, "100"), {}, 200},
+  };
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto res = post(server, k.route, k.body, k.store);
+    ASSERT_TRUE(res) << res.error();
+    EXPECT_EQ(res->status, k.status) << res->body;
+    for (const auto& c : credentials) EXPECT_EQ(res->body.find(c), std::string::npos) << c << " in " << res->body;
+    EXPECT_NE(res->body.find("***"), std::string::npos) << res->body;
+  }
+}
+
 TEST_F(hostile_input, an_address_of_this_server_is_never_saved) {
   saveSettings();
   const std::string before = slurp(cfg());
