@@ -131,6 +131,34 @@ void answer(httplib::Response& res, nlohmann::json details, const std::optional<
   okText(res, reply);
 }
 
+// The largest product id the store lists, 0 when it lists none: every product
+// made after this read has a larger one, since the store numbers new posts
+// upwards. One attempt: a store that cannot say leaves the drafts to be made,
+// though none of them can be known for the app's own.
+std::optional<std::int64_t> largestId(const client& c, const conn& to) {
+  const query q = {{"_fields", "id"}, {"order", "desc"}, {"orderby", "id"}, {"per_page", "1"}};
+  auto got = req(c, to, "GET", q, "products");
+  if (!got || got->status < 200 || got->status > 299 || incomplete(*got)) return std::nullopt;
+  auto page = parseArray(got->body, "", {"id"});
+  if (!page) return std::nullopt;
+  std::int64_t most = 0;
+  for (const auto& p : *page)
+    if (auto id = p.find("id"); id != p.end() && id->is_number_integer()) most = std::max(most, id->get<std::int64_t>());
+  return most;
+}
+
+// Whether the store's object of a new product shows the draft asked for: made
+// after the store listed `largest`, in the draft status, with the SKU and name
+// sent. Anything else (an id the store had before, another product) is not the
+// app's to take back.
+bool madeAsAsked(const batch::outcome& o, const item& asked, std::int64_t largest) {
+  auto text = [&o](const char* key) {
+    auto v = o.item.is_object() ? o.item.find(key) : o.item.end();
+    return v != o.item.end() && v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
+  };
+  return o.id > largest && text("status") == "draft" && text("sku") == asked.sku && text("name") == asked.name;
+}
+
 // Keeps what was written as the last push, when anything was.
 std::optional<std::string> keep(lastpush p) {
   if (p.items.empty()) return std::nullopt;
@@ -201,6 +229,7 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   if (!items) return errj(res, 400, items.error());
   auto to = connection(res);
   if (!to) return;
+  const auto largest = items->empty() ? std::optional<std::int64_t>(0) : largestId(c, *to);
   std::vector<batch::write> writes;
   for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
   auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
@@ -209,20 +238,30 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   done.kind = "drafts";
   done.url = to->url;
   std::vector<nlohmann::json> created;
+  bool unseen = false;  // the store answered for a draft with something else
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const item& it = (*items)[i];
+    if (outcomes[i].ok && !madeAsAsked(outcomes[i], it, largest.value_or(0))) {
+      outcomes[i].ok = false;
+      outcomes[i].error = "فروشگاه به‌جای پیش‌نویس خواسته‌شده کالای دیگری را نشان داد (شناسه " +
+                          std::to_string(outcomes[i].id) + ")؛ آن را در فروشگاه بررسی کنید. این کالا بازگردانده نمی‌شود.";
+      unseen = true;
+    }
     details.push_back(result(it, outcomes[i].ok ? std::nullopt : std::optional(outcomes[i].error)));
     if (!outcomes[i].ok) continue;
-    done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
+    if (largest) done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
     created.push_back(std::move(outcomes[i].item));
   }
   // The new drafts join the kept catalog, so the match after them needs no new
-  // read; a draft the store did not describe could not join it, and the match
-  // would offer it as missing again, so then the store is read anew.
-  if (std::ranges::all_of(created, [](const nlohmann::json& p) { return p.is_object(); }))
-    c.last->remember(created);
-  else
+  // read; when the store answered for one with something else, what it holds
+  // now is not known, so then it is read anew.
+  if (unseen)
     c.last->forget();
+  else
+    c.last->remember(created);
+  if (!largest && !created.empty())
+    return answer(res, std::move(details),
+                  "شماره‌های کالاهای فروشگاه پیش از ساخت خوانده نشد و پیش‌نویس‌های تازه از کالاهای پیشین شناخته نمی‌شوند.");
   answer(res, std::move(details), keep(std::move(done)));
 }
 

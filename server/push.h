@@ -44,8 +44,13 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 
 // Items {"sku","name","regular_price","sale_price","stock_status"}. Each is
 // created in "products" with "status" "draft", the prices as decimal texts
-// and "sale_price" left out when there is none. The last push keeps the new
-// products' ids.
+// and "sale_price" left out when there is none. Before anything is written
+// the store's largest product id is read, once: a draft is done only when the
+// store's answer shows a product with a larger id, in the draft status, with
+// the SKU and name sent (otherwise it fails with "فروشگاه به‌جای پیش‌نویس
+// خواسته‌شده کالای دیگری را نشان داد (شناسه <id>)؛ ..."), and the done drafts
+// are kept in the last push to be taken back. When that read fails the drafts
+// are made all the same, but kept for none: "undo_error" says why.
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace woo

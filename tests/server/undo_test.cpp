@@ -1,5 +1,8 @@
 #include "undo.h"
 
+#include <filesystem>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "lastpush.h"
@@ -92,6 +95,56 @@ TEST_F(undo_routes, drafts_still_in_draft_go_to_the_trash) {
   EXPECT_EQ(reply["details"][1]["changed"], true);
   EXPECT_EQ(stand.item(items[0]["id"])["status"], "trash");
   EXPECT_EQ(stand.item(items[1]["id"])["status"], "publish");
+}
+
+TEST_F(undo_routes, only_a_new_draft_shown_as_asked_is_ever_taken_back) {
+  // The user's own draft, made by hand in the store: no undo of the app's may touch it.
+  auto own = stand.add({.name = "دست‌ساز", .sku = "OWN", .status = "draft"});
+  saveSettings();
+  running_app server(withStore());
+  const json asked = {{"sku", "N"}, {"name", "نو"}, {"regular_price", 5}, {"stock_status", "instock"}};
+  auto answering = [](const json& entry) {
+    return wcstand::Fault{.when = {.method = "POST"}, .status = 200, .body = json{{"create", {entry}}}.dump()};
+  };
+  // The store's object of the draft asked for, with `changes` made to it.
+  auto shown = [](const json& changes) {
+    json entry = {{"status", "draft"}, {"sku", "N"}, {"name", "نو"}};
+    entry.update(changes);
+    return entry;
+  };
+  struct Case {
+    const char* name;
+    std::optional<wcstand::Fault> reply;  // the store's answer to the create; none: the stand-in's own
+    bool ours;
+  };
+  const Case cases[] = {
+      {"a new draft as asked", {}, true},
+      {"an existing product's id", answering(shown({{"id", own.id}})), false},
+      {"a new id, published", answering(shown({{"id", 424242}, {"status", "publish"}})), false},
+      {"a new id, another SKU", answering(shown({{"id", 424242}, {"sku", "OWN"}})), false},
+      {"a new id, another name", answering(shown({{"id", 424242}, {"name", "دست‌ساز"}})), false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    std::filesystem::remove(lastPushFile());
+    if (k.reply) stand.fault(*k.reply);
+    auto reply = post(server, "/woo/create-drafts", {{"items", {asked}}});
+    EXPECT_EQ(reply["details"][0]["ok"], k.ours) << reply;
+    EXPECT_EQ(lastPush(server)["count"], k.ours ? 1 : 0);
+    stand.clearFaults();
+    stand.clearLog();
+    post(server, "/woo/undo", json::object(), k.ours ? 200 : 400);
+    for (const auto& e : stand.log())
+      EXPECT_FALSE(e.method == "DELETE" && e.path.ends_with("/products/" + std::to_string(own.id)))
+          << "the user's own draft was sent to the trash";
+    if (k.ours) {
+      EXPECT_EQ(stand.items().back()["status"], "trash");
+      stand.clear();
+      own = stand.add(wcstand::Product{.id = own.id, .name = "دست‌ساز", .sku = "OWN", .status = "draft"});
+    }
+  }
+  EXPECT_EQ(stand.item(own.id)["status"], "draft");
 }
 
 TEST_F(undo_routes, a_push_to_another_store_is_not_taken_back_here) {
