@@ -10,6 +10,8 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ struct client {
   bool fields = true;
   // The last scan's catalog, shared by every copy of this client.
   std::shared_ptr<recent> last = std::make_shared<recent>();
+  // The store's write turn, shared by every copy of this client: the routes
+  // that write (update, drafts, undo) hold it from start to end, one at a time.
+  std::shared_ptr<std::mutex> writing = std::make_shared<std::mutex>();
 };
 
 // A pause schedule written as five whole seconds joined by commas, such as

@@ -169,11 +169,20 @@ std::optional<std::string> keep(lastpush p) {
 
 }  // namespace
 
+std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::Response& res, std::string_view label) {
+  std::unique_lock turn(*c.writing, std::try_to_lock);
+  if (turn) return turn;
+  errj(res, 409, std::string(label) + ": نوشتن دیگری در فروشگاه در جریان است؛ پس از پایان آن دوباره تلاش کنید.");
+  return std::nullopt;
+}
+
 namespace woo {
 
 void update(const client& c, const httplib::Request& req, httplib::Response& res) {
   auto items = readItems(req.body, true);
   if (!items) return errj(res, 400, items.error());
+  auto turn = writeTurn(c, res, "به‌روزرسانی قیمت و موجودی");
+  if (!turn) return;
   auto to = connection(res);
   if (!to) return;
   c.last->forget();  // the store is about to change: the next match reads it again
@@ -227,6 +236,8 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
   auto items = readItems(req.body, false);
   if (!items) return errj(res, 400, items.error());
+  auto turn = writeTurn(c, res, "ساخت پیش‌نویس");
+  if (!turn) return;
   auto to = connection(res);
   if (!to) return;
   const auto largest = items->empty() ? std::optional<std::int64_t>(0) : largestId(c, *to);

@@ -9,12 +9,17 @@
 // fraction, no exponent), a text field only a text, and any item that breaks
 // this fails the whole request with 400 and the reader's message before
 // anything is sent. Settings that cannot be loaded answer 400 with `load`'s
-// message. Otherwise the reply is 200, whatever became of the items:
+// message; 409 while another write runs (`writeTurn`). Otherwise the reply is
+// 200, whatever became of the items:
 // {"details": [{"sku","ok"} plus "error" when not ok, and "changed" true for
 // an item the store changed since the review], "failed", "success"}, plus
 // "changed" (their count) when there are any, and "undo_error" when what was
 // written could not be kept for undo. A sale price is sent only when it is
 // above 0 and below the regular price. Item errors are batch.h's, or those below.
+
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "client.h"
 
@@ -22,6 +27,13 @@ namespace httplib {
 struct Request;
 struct Response;
 }  // namespace httplib
+
+// The store's write turn (`client::writing`) for the operation labelled
+// `label`, held while the lock lives. Refused at once, never waited for, while
+// another write holds it: answers 409 "<label>: نوشتن دیگری در فروشگاه در جریان
+// است؛ پس از پایان آن دوباره تلاش کنید." and gives nothing. So the push record
+// always describes the last operation that wrote.
+std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::Response& res, std::string_view label);
 
 namespace woo {
 

@@ -2,6 +2,7 @@
 
 #include "batch.h"
 #include "lastpush.h"
+#include "push.h"
 #include "reply.h"
 #include "settings.h"
 
@@ -44,6 +45,8 @@ void lastPush(const httplib::Request&, httplib::Response& res) {
 }
 
 void undo(const client& c, const httplib::Request&, httplib::Response& res) {
+  auto turn = writeTurn(c, res, "بازگرداندن آخرین به‌روزرسانی");
+  if (!turn) return;
   auto loaded = loadLastPush();
   if (!loaded) return errj(res, 500, loaded.error());
   if (!*loaded || (*loaded)->items.empty()) return errj(res, 400, "به‌روزرسانی‌ای برای بازگرداندن نمانده است.");

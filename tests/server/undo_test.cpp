@@ -1,6 +1,7 @@
 #include "undo.h"
 
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -145,6 +146,64 @@ TEST_F(undo_routes, only_a_new_draft_shown_as_asked_is_ever_taken_back) {
     }
   }
   EXPECT_EQ(stand.item(own.id)["status"], "draft");
+}
+
+// Two writes at once: the second is refused at once, so the push record
+// describes the one that wrote.
+TEST_F(undo_routes, a_second_write_is_refused_and_leaves_the_record_to_the_first) {
+  auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500"});
+  auto shirt = stand.add({.name = "s", .type = "variable", .variations = {{.name = "v", .sku = "V", .regular_price = "70"}}});
+  const auto& v = shirt.variations[0];
+  saveSettings();
+  running_app server(withStore());
+  const json updateA = {{"items", {updateItem(a, 0, 100, 0, "instock")}}};
+  const json updateV = {{"items", {updateItem(v, shirt.id, 80, 0, "instock")}}};
+  const json drafts = {{"items", {{{"sku", "N"}, {"name", "n"}, {"regular_price", 5}, {"stock_status", "instock"}}}}};
+  const std::string busy = ": نوشتن دیگری در فروشگاه در جریان است؛ پس از پایان آن دوباره تلاش کنید.";
+  struct Write {
+    const char* route;
+    json body;
+    std::string label;
+  };
+  const Write undo{"/woo/undo", json::object(), "بازگرداندن آخرین به‌روزرسانی"};
+  struct Case {
+    const char* name;
+    Write first;
+    wcstand::Match held;               // where the first waits in the store
+    std::vector<Write> second;         // each refused while it waits (none that would wait there too)
+    std::string kindAfter;             // of the record once the first has ended; "" for none
+  };
+  const Case cases[] = {
+      {"an undo under way", undo, {.method = "POST", .path = "products/batch"},
+       {{"/woo/update", updateV, "به‌روزرسانی قیمت و موجودی"}}, ""},
+      {"an update under way", {"/woo/update", updateV, ""}, {.method = "POST", .path = "products/\\d+/variations/batch"},
+       {undo, {"/woo/create-drafts", drafts, "ساخت پیش‌نویس"}, {"/woo/update", updateA, "به‌روزرسانی قیمت و موجودی"}},
+       "update"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    post(server, "/woo/update", updateA);  // something to take back
+    stand.hold(k.held);
+    auto first = std::async(std::launch::async, [&] {
+      return server.client().Post(k.first.route, k.first.body.dump(), "application/json");
+    });
+    ASSERT_TRUE(stand.waitHeld());
+    for (const auto& w : k.second) EXPECT_EQ(post(server, w.route, w.body, 409)["error"], w.label + busy) << w.route;
+    stand.release();
+    auto done = first.get();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 200) << done->body;
+    json kept = lastPush(server);
+    if (k.kindAfter.empty()) {
+      EXPECT_EQ(kept, (json{{"count", 0}}));
+    } else {
+      EXPECT_EQ(kept["kind"], k.kindAfter);
+      EXPECT_EQ(kept["count"], 1);
+    }
+  }
+  EXPECT_EQ(stand.items().size(), 3u) << "a refused draft was made";
+  EXPECT_EQ(held(v.id)[0], "80") << "only the update that ran wrote the variation";
+  EXPECT_EQ(held(a.id)[0], "100");
 }
 
 TEST_F(undo_routes, a_push_to_another_store_is_not_taken_back_here) {
