@@ -18,6 +18,9 @@ constexpr std::string_view rest = "/wp-json/wc/v3/";
 constexpr size_t perPage = 25;
 constexpr int attempts = 6;
 constexpr int lastPageFollowed = 1000;
+// Pages bringing objects without a usable id, after which a listing stops:
+// the store is not answering with its products.
+constexpr int invalidPagesMost = 5;
 constexpr int redirectsFollowed = 5;
 constexpr size_t statusExcerpt = 300;
 constexpr size_t jsonExcerpt = 220;
@@ -118,10 +121,15 @@ long long totalPages(std::string_view text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-// False when `item` repeats an id met before. Objects without a numeric id are never repeats.
-bool firstOf(const nlohmann::json& item, std::unordered_set<double>& seen) {
+// The id that tells a store object from the others: a positive integer. None
+// for anything else (missing, null, a text, 0, 12.5), which names no item the
+// app could match, write or list variations of.
+std::optional<std::uint64_t> usableId(const nlohmann::json& item) {
   auto id = item.is_object() ? item.find("id") : item.end();
-  return id == item.end() || !id->is_number() || seen.insert(id->get<double>()).second;
+  if (id == item.end()) return std::nullopt;
+  if (id->is_number_unsigned() && id->get<std::uint64_t>() > 0) return id->get<std::uint64_t>();
+  if (id->is_number_integer() && id->get<std::int64_t>() > 0) return static_cast<std::uint64_t>(id->get<std::int64_t>());
+  return std::nullopt;
 }
 
 // A "Retry-After" in seconds; nothing for a date or anything else.
@@ -145,7 +153,8 @@ struct walk {
   std::string_view label;
   const std::function<void(nlohmann::json&&)>& take;
   listing out{};
-  std::unordered_set<double> seen{};
+  std::unordered_set<std::uint64_t> seen{};
+  int invalidPages = 0;
 
   // Adds page `n`; the listing's outcome when this page ends it, nothing when page n + 1 follows.
   std::optional<std::expected<listing, std::string>> step(int n, std::expected<fetched, std::string> got) {
@@ -155,11 +164,18 @@ struct walk {
       return std::move(out);
     }
     const size_t returned = got->items.size();
+    long long invalid = 0;
     for (auto& item : got->items) {
-      if (!firstOf(item, seen)) continue;
+      auto id = usableId(item);
+      if (!id) ++invalid;
+      if (!id || !seen.insert(*id).second) continue;  // an id met again keeps its first object
       if (take) take(std::move(item));
       else out.items.push_back(std::move(item));
     }
+    out.invalid += invalid;
+    if (invalid > 0 && ++invalidPages == invalidPagesMost)
+      return std::unexpected(std::string(label) + ": فروشگاه در " + unicode::persianNumber(invalidPagesMost) +
+                             " صفحه کالاهایی بدون شناسهٔ معتبر فرستاد؛ خواندن فهرست متوقف شد.");
     const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
     if (returned < perPage || (total > 0 && n >= total)) return std::move(out);
     if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
@@ -298,8 +314,10 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     // never held whole in the store's form.
     std::vector<std::optional<std::expected<fetched, std::string>>> got(last - 1);
     std::optional<std::expected<listing, std::string>> end;
+    std::atomic<bool> ended{false};  // no page is read once the listing has its outcome
     std::mutex taking;
     each(got.size(), c.parallel, [&](size_t i) {
+      if (ended) return;
       auto page = read(static_cast<int>(i) + 2);
       std::lock_guard lock(taking);
       if (end) return;
@@ -308,6 +326,7 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
         end = w.step(n, std::move(*got[n - 2]));
         got[n - 2].reset();
       }
+      ended = end.has_value();
     });
     if (end) return std::move(*end);
   }

@@ -134,17 +134,22 @@ enum class mode { strict, tolerant };
 
 struct listing {
   std::vector<nlohmann::json> items;
-  bool complete = true;  // false when tolerant mode ended on a failed page
+  bool complete = true;    // false when tolerant mode ended on a failed page
+  long long invalid = 0;   // objects left out for want of a usable id
 };
 
 // Every object of a listing, 25 a page, in ascending id order (newest-first
 // order loses products that were created in the same second); an id met again
-// keeps its first object. Page n is read by `getPageWithRetry` with the label
-// "<label> صفحه <n>". The listing ends after a page that held fewer than 25
-// objects, or when "X-WP-TotalPages" is positive and reached; both count what
-// the store returned, repeats included. A failing page fails a strict listing
-// with its error and ends a tolerant one with the objects before it. A full
-// page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
+// keeps its first object. An object whose "id" is not a positive integer is
+// left out and counted in `invalid`. Page n is read by `getPageWithRetry` with
+// the label "<label> صفحه <n>". The listing ends after a page that held fewer
+// than 25 objects, or when "X-WP-TotalPages" is positive and reached; both
+// count what the store returned, repeats and invalid objects included. A
+// failing page fails a strict listing with its error and ends a tolerant one
+// with the objects before it. Either fails with "<label>: فروشگاه در ۵ صفحه
+// کالاهایی بدون شناسهٔ معتبر فرستاد؛ خواندن فهرست متوقف شد." at the fifth page
+// that brought invalid objects, and with "<label>: تعداد صفحات غیرعادی است" at
+// a full page 1001.
 // How a listing is read beyond its path.
 struct reading {
   // The fields asked of the store ("_fields") and kept of each object; empty: all.
