@@ -78,13 +78,13 @@ app::app(options o)
       port_(options_.port),
       table_{page_route,
              options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_, ops_) : options_.routes} {
+  largeBlocksApart();
   server_.set_socket_options(exclusive_port);
   server_.new_task_queue = [threads = options_.storeCalls + reserved] { return new httplib::ThreadPool(threads); };
   server_.set_read_timeout(options_.receiving);
   server_.set_write_timeout(forever);
-  // Well above the largest real request, the match of a big price list (some
-  // 300 bytes a product); beyond it httplib answers a bare 413.
-  server_.set_payload_max_length(32 * 1024 * 1024);
+  // Beyond it httplib answers a bare 413.
+  server_.set_payload_max_length(bodyMost);
   // An idle keep-alive connection (or one that never sends a byte) holds a
   // server thread, so it is closed after the same silence, in whole seconds.
   server_.set_keep_alive_timeout(

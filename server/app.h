@@ -14,6 +14,10 @@
 #include "platform.h"
 #include "router.h"
 
+// The largest request body taken: well above the largest real one, the match
+// of a big price list (some 300 bytes a product, at most `mostPosted` of them).
+constexpr size_t bodyMost = 16 * 1024 * 1024;
+
 struct options {
   std::string host = "127.0.0.1";
   int port = 19797;  // 0 takes any free port
@@ -29,8 +33,10 @@ struct options {
   client store;
   // Store routes running at once; one more answers 503 at once. Each holds a
   // server thread for as long as the store takes (minutes for a scan); the
-  // server has eight threads more, so the page always finds one.
-  int storeCalls = 24;
+  // server has eight threads more, so the page always finds one. Each may hold
+  // a body of up to `bodyMost` and cost a few times that: 8 of them stay
+  // within 1 GiB.
+  int storeCalls = 8;
   // The longest silence while a request's head or body arrives; a connection
   // that stalls longer is closed, freeing its thread.
   std::chrono::milliseconds receiving = std::chrono::seconds(5);
@@ -50,7 +56,7 @@ class app {
   // Serves on the bound socket until stop(); true when stopped, false when
   // accepting failed. Requests are handled concurrently on the HTTP server's
   // threads. Foreign requests (see router::refuse) are refused before their
-  // body is read; a body over 32 MiB gets httplib's bare 413; a request whose
+  // body is read; a body over `bodyMost` gets httplib's bare 413; a request whose
   // head or body stalls for `receiving` is dropped. Replies have no time-out.
   bool run();
   // Ends run() from another thread; safe once run() has started (running()).

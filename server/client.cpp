@@ -24,6 +24,9 @@ constexpr int invalidPagesMost = 5;
 constexpr int redirectsFollowed = 5;
 constexpr size_t statusExcerpt = 300;
 constexpr size_t jsonExcerpt = 220;
+// The most objects a list reply may hold: the app asks for 100 at most, so a
+// longer one is no answer of the store's to it, and it is not held.
+constexpr size_t pageMost = 1000;
 
 // Form encoding: letters, digits and "-_.~" as they are, a space as "+", every
 // other byte as %XX.
@@ -230,7 +233,7 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
   auto invalid = [&](const std::string& why) {
     return std::unexpected(std::string(label) + ": JSON نامعتبر (" + why + ") | پاسخ: " + excerpt(text, jsonExcerpt));
   };
-  auto doc = keep.empty() ? json::read(text) : json::readKeeping(text, keep);
+  auto doc = json::readKeeping(text, keep, pageMost);
   if (!doc) return invalid(doc.error());
   if (doc->is_null()) return std::vector<nlohmann::json>{};
   if (!doc->is_array()) return invalid("json: expected a list of objects");

@@ -90,8 +90,10 @@ std::string storeAddress(std::string_view url);
 // The store objects of a list reply, in order. Fails, opening with `label`,
 // when the body is blank ("<label>: پاسخ خالی از WooCommerce دریافت شد") or not a
 // JSON array of objects ("<label>: JSON نامعتبر (<reader's message>) | پاسخ:
-// <the trimmed body's first 220 bytes>"). A JSON null is an empty list. With
-// `keep` not empty, each object keeps only those keys, the rest never held.
+// <the trimmed body's first 220 bytes>"), among them a list of more than
+// 1,000 values (the app asks for 100 at most), which is not read on. A JSON
+// null is an empty list. With `keep` not empty, each object keeps only those
+// keys, the rest never held.
 std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label,
                                                                    const std::vector<std::string>& keep = {});
 

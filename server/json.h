@@ -3,8 +3,11 @@
 // bodies; the text of every reply is written here, because the page and the
 // store expect a form nlohmann's dump does not give (escapes, number form).
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,9 +49,29 @@ constexpr int deepest = 128;
 std::expected<nlohmann::json, std::string> read(std::string_view body);
 
 // As `read`, for a list of objects of which only some keys matter: each
-// object directly inside the list keeps only the keys in `keep`, and the
-// others are skipped as they are parsed, never held. Any other value is read whole.
-std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep);
+// object directly inside the list keeps only the keys in `keep` (every key
+// when `keep` is empty), and the others are skipped as they are parsed, never
+// held. Any other value is read whole. A list of more than `most` values fails
+// with "json: a list of more than <most> values" as soon as the next one begins.
+std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep,
+                                                       size_t most = SIZE_MAX);
+
+// How many elements the list under `key` of the top-level object in `body`
+// holds, counted as the text is read, without building any of them; 0 when
+// there is no such list (or no JSON: reading it says why).
+size_t elements(std::string_view body, std::string_view key);
+
+// As `read`, without ever holding the list under `key` of the top-level object
+// whole: each of its elements goes to `each` as soon as it has been read, then
+// is dropped. An object element keeps only the keys in `fields`; another
+// element is read whole. Of the top-level object's other keys, a list or an
+// object is kept empty (so that a reader of it still meets its kind). Gives
+// the top-level value, that list left empty. Fails with the reader's message,
+// with "json: \"<key>\" is given twice", or with the first message `each`
+// returns (reading stops there).
+std::expected<nlohmann::json, std::string> readEach(
+    std::string_view body, std::string_view key, const std::vector<std::string>& fields,
+    const std::function<std::optional<std::string>(const nlohmann::json&)>& each);
 
 // What kind of value `v` is, in a message's words: "an object", "a list", "a
 // string", "true or false", "null", "a number", "a number with a fraction or exponent".

@@ -9,6 +9,7 @@
 #include "lookup.h"
 #include "reply.h"
 #include "settings.h"
+#include "unicode.h"
 
 namespace {
 
@@ -57,18 +58,25 @@ std::expected<item, std::string> readItem(const nlohmann::json& j, bool ids) {
   return it;
 }
 
-// Every item of the body, or the first reason one cannot be read.
-std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids) {
-  auto doc = json::read(body);
-  if (!doc) return std::unexpected(doc.error());
-  auto list = json::list(*doc, "items");
-  if (!list) return std::unexpected(list.error());
+// Every item of the body, read one at a time, or the first reason one cannot
+// be read; `label` opens the refusal of more than `mostWritten`.
+std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids, std::string_view label) {
+  if (const size_t count = json::elements(body, "items"); count > mostWritten)
+    return std::unexpected(std::string(label) + ": " + unicode::persianNumber(static_cast<long long>(count)) +
+                           " کالا فرستاده شد؛ در هر بار تا " +
+                           unicode::persianNumber(static_cast<long long>(mostWritten)) + " کالا نوشته می‌شود.");
+  static const std::vector<std::string> fields = {"woo_id",  "parent_id", "kind",         "sku",
+                                                  "name",    "regular_price", "sale_price", "stock_status",
+                                                  "site_regular_price", "site_sale_price", "site_stock_status"};
   std::vector<item> items;
-  for (const auto& j : *list) {
+  auto doc = json::readEach(body, "items", fields, [&](const nlohmann::json& j) -> std::optional<std::string> {
     auto it = readItem(j, ids);
-    if (!it) return std::unexpected(it.error());
+    if (!it) return it.error();
     items.push_back(std::move(*it));
-  }
+    return std::nullopt;
+  });
+  if (!doc) return std::unexpected(doc.error());
+  if (auto list = json::list(*doc, "items"); !list) return std::unexpected(list.error());
   return items;
 }
 
@@ -179,9 +187,10 @@ std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::
 namespace woo {
 
 void update(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, true);
+  constexpr std::string_view label = "به‌روزرسانی قیمت و موجودی";
+  auto items = readItems(req.body, true, label);
   if (!items) return errj(res, 400, items.error());
-  auto turn = writeTurn(c, res, "به‌روزرسانی قیمت و موجودی");
+  auto turn = writeTurn(c, res, label);
   if (!turn) return;
   auto to = connection(res);
   if (!to) return;
@@ -234,9 +243,10 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 }
 
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, false);
+  constexpr std::string_view label = "ساخت پیش‌نویس";
+  auto items = readItems(req.body, false, label);
   if (!items) return errj(res, 400, items.error());
-  auto turn = writeTurn(c, res, "ساخت پیش‌نویس");
+  auto turn = writeTurn(c, res, label);
   if (!turn) return;
   auto to = connection(res);
   if (!to) return;

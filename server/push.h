@@ -35,6 +35,10 @@ struct Response;
 // always describes the last operation that wrote.
 std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::Response& res, std::string_view label);
 
+// The most items one update or drafts run takes; a body with more is refused
+// before any of them is read, with "<label>: <count> کالا فرستاده شد؛ ...".
+constexpr size_t mostWritten = 50'000;
+
 namespace woo {
 
 // Items {"woo_id","parent_id","kind","sku","name","regular_price","sale_price",

@@ -13,6 +13,7 @@
 #include "lastpush.h"
 #include "running_app.h"
 #include "store_routes.h"
+#include "unicode.h"
 #include "wire.h"
 
 using nlohmann::json;
@@ -187,6 +188,52 @@ size_t resident() {
   for (std::string line; std::getline(status, line);)
     if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
   return 0;
+}
+
+// A body of many tiny items would cost many times its size to hold: the
+// count is taken first, and a body beyond it is refused before any is read.
+TEST_F(hostile_input, a_flat_body_of_empty_items_is_refused_before_it_is_read) {
+  // {"<key>":[{},{},…]} of about `bytes` bytes, or of `count` items.
+  auto flat = [](const std::string& key, size_t count) {
+    std::string body = "{\"" + key + "\":[";
+    for (size_t i = 0; i < count; ++i) body += i ? ",{}" : "{}";
+    return body + "]}";
+  };
+  const size_t fourMB = ((4u << 20) - 14) / 3;
+  auto sent = [](size_t count) { return unicode::persianNumber(static_cast<long long>(count)) + " کالا فرستاده شد؛ "; };
+  struct Case {
+    std::string name, route, body;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"4 MB to match", "/woo/match", flat("products", fourMB), 400,
+       "تطبیق قیمت و موجودی: " + sent(fourMB) + "تطبیق در هر بار تا ۵۰٬۰۰۰ کالا انجام می‌شود."},
+      {"4 MB to update", "/woo/update", flat("items", fourMB), 400,
+       "به‌روزرسانی قیمت و موجودی: " + sent(fourMB) + "در هر بار تا ۵۰٬۰۰۰ کالا نوشته می‌شود."},
+      {"4 MB of drafts", "/woo/create-drafts", flat("items", fourMB), 400,
+       "ساخت پیش‌نویس: " + sent(fourMB) + "در هر بار تا ۵۰٬۰۰۰ کالا نوشته می‌شود."},
+      {"one more than a match takes", "/woo/match", flat("products", 50'001), 400,
+       "تطبیق قیمت و موجودی: " + sent(50'001) + "تطبیق در هر بار تا ۵۰٬۰۰۰ کالا انجام می‌شود."},
+      {"as many as a match takes", "/woo/match", flat("products", 50'000), 200, ""},
+      {"a body beyond 16 MiB", "/woo/match", R"({"products":[)" + std::string(16u << 20, ' ') + "]}", 413, ""},
+  };
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearLog();
+    auto res = server.client().Post(k.route, k.body, "application/json");
+    ASSERT_TRUE(res) << res.error();
+    EXPECT_EQ(res->status, k.status);
+    if (k.status == 400) {
+      EXPECT_EQ(json::parse(res->body)["error"], k.error);
+      EXPECT_TRUE(stand.log().empty()) << "the store was asked";
+    }
+    if (k.status == 200) {
+      EXPECT_EQ(json::parse(res->body)["summary"]["total"], 50'000);
+    }
+  }
 }
 
 TEST_F(hostile_input, a_cross_site_body_is_refused_before_it_is_read) {

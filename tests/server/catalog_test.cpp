@@ -341,6 +341,13 @@ TEST_F(catalog_routes, objects_without_a_usable_id_are_counted_invalid_and_never
        200, 3, 7},
       {"every page full of them, page after page",
        [&] { stand.fault({.when = {.path = "products"}, .status = 200, .body = idless}); }, 502, 5, 0},
+      {"one page of 200,000 of them",
+       [&] {
+         std::string huge = "[{}";
+         for (int i = 1; i < 200'000; ++i) huge += ",{}";
+         stand.fault({.when = {.path = "products"}, .status = 200, .body = huge + "]"});
+       },
+       502, 1, 0},
       {"every page full of them, told there are 2000",
        [&] {
          stand.fault({.when = {.path = "products"}, .status = 200, .body = idless, .headers = {{"X-WP-TotalPages", "2000"}}});
@@ -359,6 +366,12 @@ TEST_F(catalog_routes, objects_without_a_usable_id_are_counted_invalid_and_never
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, k.status) << res->body.substr(0, 300);
     const json reply = json::parse(res->body);
+    if (k.status == 502 && k.listed == 1) {  // one page: refused as no answer to what was asked
+      EXPECT_NE(reply["error"].get<std::string>().find("(json: a list of more than 1000 values)"), std::string::npos)
+          << reply["error"];
+      EXPECT_EQ(pagesAsked(), std::vector<int>(6, 1)) << "page 1 was not tried six times, or others were read";
+      continue;
+    }
     if (k.status == 502) {
       EXPECT_EQ(reply["error"], refused);
       const size_t asked = pagesAsked().size();
