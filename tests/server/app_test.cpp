@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -273,6 +276,59 @@ TEST_F(hostile_input, stalled_connections_are_dropped_while_the_page_answers) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   for (size_t i = 0; i < stalled.size(); ++i) EXPECT_TRUE(stalled[i]->closed()) << "stall " << i << " still held";
+}
+
+// Connections that send nothing, or their head a line at a time, hold no
+// thread while they wait; they are closed once the head's time is up.
+TEST_F(hostile_input, trickling_and_silent_connections_leave_the_page_a_thread) {
+  options o = withStore();
+  o.headWithin = std::chrono::milliseconds(300);  // a bound a test can see pass
+  running_app server(o);
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  std::vector<std::unique_ptr<wire>> trickling, silent;
+  for (int i = 0; i < 40; ++i) {
+    trickling.push_back(std::make_unique<wire>(server.port()));
+    ASSERT_TRUE(trickling.back()->send("GET /app/ HTTP/1.1\r\n" + host));
+  }
+  for (int i = 0; i < 150; ++i) silent.push_back(std::make_unique<wire>(server.port()));
+  auto client = server.client();
+  client.set_read_timeout(std::chrono::seconds(1));  // the page answers within a second or not at all
+  for (const char* path : {"/app/", "/woo/config"}) {
+    auto res = client.Get(path);
+    ASSERT_TRUE(res) << path << ": " << res.error();
+    EXPECT_EQ(res->status, 200) << path;
+  }
+  // A line now and then, never the blank line that ends a head: each within
+  // the longest silence, yet the head's whole time runs out.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<bool> hungUp(trickling.size());
+  while (std::ranges::count(hungUp, false) > 0 && std::chrono::steady_clock::now() < giveUp) {
+    for (size_t i = 0; i < trickling.size(); ++i)  // a line to a closed connection soon fails to go
+      hungUp[i] = hungUp[i] || !trickling[i]->send("X-Slow: 1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  for (size_t i = 0; i < trickling.size(); ++i) EXPECT_TRUE(trickling[i]->closed()) << "trickling " << i << " still held";
+  for (size_t i = 0; i < silent.size(); ++i) EXPECT_TRUE(silent[i]->closed()) << "silent " << i << " still held";
+}
+
+TEST_F(hostile_input, one_client_address_holds_a_bounded_number_of_connections) {
+  options o = withStore();
+  o.perClient = 4;
+  running_app server(o);
+  const std::string get = "GET /app/ HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n";
+  std::vector<std::unique_ptr<wire>> held;
+  for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<wire>(server.port(), "127.0.0.2"));
+  wire fifth(server.port(), "127.0.0.2");
+  EXPECT_TRUE(fifth.closed()) << "a fifth connection of one address was kept";
+  wire other(server.port(), "127.0.0.3");
+  ASSERT_TRUE(other.send(get));
+  EXPECT_TRUE(other.reply().starts_with("HTTP/1.1 200 ")) << "another address was turned away";
+  ASSERT_TRUE(held[0]->send(get));
+  EXPECT_TRUE(held[0]->reply().starts_with("HTTP/1.1 200 ")) << "a held connection was not served";
+  held.pop_back();  // the server sees it go as soon as it looks
+  bool admitted = false;
+  for (int i = 0; i < 20 && !admitted; ++i) admitted = !wire(server.port(), "127.0.0.2").closed(std::chrono::milliseconds(100));
+  EXPECT_TRUE(admitted) << "a closed connection freed no room";
 }
 
 TEST_F(hostile_input, long_store_operations_leave_threads_for_the_page) {
