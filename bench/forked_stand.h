@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "settings.h"
+#include "connection.h"
 #include "stand.h"
 
 // 20,000 site items: 8,000 simple products and 2,000 variable products with

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "forked_stand.h"
-#include "match.h"
+#include "store/match.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "catalog.h"
 #include "forked_stand.h"
 #include "json.h"
+#include "store/scan.h"
 
 int main() {
   forked_stand store(seedCatalog);

@@ -16,11 +16,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "catalog.h"
+#include "connection.h"
 #include "forked_stand.h"
-#include "match.h"
-#include "push.h"
-#include "settings.h"
+#include "store/match.h"
+#include "store/push.h"
+#include "store/scan.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ import ExcelJS from 'exceljs';
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 import { sampleProducts, samplePictures } from '../tests/page/e2e/sample-products.mjs';
 import { supplierWorkbook } from '../tests/page/fixtures/workbooks.mjs';
-import { NO_CATEGORY_HEADING } from '../page/core/categories.js';
+import { NO_CATEGORY_HEADING } from '../page/shared/categories.js';
 
 const ROWS = 5000;
 const WARM_UP = 3;

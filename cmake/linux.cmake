@@ -15,7 +15,7 @@ target_link_libraries(server_deps INTERFACE Threads::Threads CURL::libcurl nlohm
 add_library(stand_deps INTERFACE)
 target_link_libraries(stand_deps INTERFACE Threads::Threads nlohmann_json::nlohmann_json PkgConfig::OPENSSL
   PkgConfig::HTTPLIB)
-set(PLATFORM_SKIPPED "_(windows|macos)(_test)?\\.cpp$")
+set(OTHER_SYSTEMS windows)
 set(TEST_DEPS PkgConfig::UTF8PROC)  # the Unicode table is checked against it
 # The Unicode facts, taken from utf8proc here and compiled into both builds.
 add_executable(unicode_table tools/unicode_table.cpp)

@@ -18,12 +18,16 @@ set(NLOHMANN_ONLY ${CMAKE_BINARY_DIR}/nlohmann-only)
 file(MAKE_DIRECTORY ${NLOHMANN_ONLY})
 file(CREATE_LINK /usr/include/nlohmann ${NLOHMANN_ONLY}/nlohmann SYMBOLIC)
 
-# Debian's httplib.h is only the declaration half of its compiled library; the
-# whole single-header source is kept under third_party.
-add_library(httplib INTERFACE)
-target_include_directories(httplib SYSTEM INTERFACE ${CMAKE_SOURCE_DIR}/third_party/httplib ${NLOHMANN_ONLY})
-target_link_libraries(httplib INTERFACE Threads::Threads ws2_32)
 add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
+
+# Debian's httplib.h is only the declaration half of its compiled library; the
+# whole single-header source is kept under third_party and split here the same way.
+include(${CMAKE_SOURCE_DIR}/cmake/split-httplib.cmake)
+split_httplib(${CMAKE_SOURCE_DIR}/third_party/httplib/httplib.h ${CMAKE_BINARY_DIR}/httplib)
+add_library(httplib STATIC ${CMAKE_BINARY_DIR}/httplib/httplib.cc)
+target_compile_options(httplib PRIVATE -w)
+target_include_directories(httplib SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/httplib ${NLOHMANN_ONLY})
+target_link_libraries(httplib PUBLIC Threads::Threads ws2_32)
 
 add_library(server_deps INTERFACE)
 target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32)
@@ -33,30 +37,11 @@ target_compile_options(posix_calls INTERFACE -include ${CMAKE_SOURCE_DIR}/tests/
 add_library(stand_deps INTERFACE)
 target_link_libraries(stand_deps INTERFACE httplib posix_calls)
 
-# The Linux sides of the seams; curl's transport and the libsodium seal, which
-# have no Windows build. And tests that only mean something on Linux, each with
-# a Windows form beside it (*_windows_test.cpp) where the behaviour exists here:
-#  platform, userdirs, secret: xdg-open, XDG folders, the keyring and the seal;
-#  app: sockets kept from launched programs, seen through /proc (a second
-#    start is checked against the real executable under wine instead);
-#  client: the curl transport and the HTTPS stand-in (http_windows_test);
-#  stand: the stand-in's own HTTPS, which needs OpenSSL;
-#  router: raw POSIX sockets; the routing code is the same on both systems;
-#  unicode: checks the shared table against utf8proc, which is Linux-only.
-set(PLATFORM_SKIPPED
-  "(_(linux|posix|macos)|/http|/secret_sealed|/(platform|userdirs|secret|app|client|stand|router|unicode|main)_test)\\.cpp$")
-# Of the settings tests, those about file modes, the keyring and the sealing key (their Windows
-# forms are in settings_windows_test).
-set(LINUX_ONLY_SETTINGS folder_and_file_are_owner_only
-  the_route_keeps_the_secret_in_the_keyring_and_out_of_the_file a_blank_secret_keeps_the_stored_one
-  a_secret_from_an_older_file_is_used_then_stored_protected
-  a_folder_that_cannot_be_written_answers_500_with_the_system_message
-  a_protected_secret_that_cannot_be_opened_reads_as_none reads_during_saves_see_a_whole_file_with_the_keyring
-  a_damaged_sealing_key_is_replaced_by_the_next_save)
-list(TRANSFORM LINUX_ONLY_SETTINGS PREPEND "settings_test.")
-list(JOIN LINUX_ONLY_SETTINGS ":" LINUX_ONLY_SETTINGS)
-set(TEST_FILTER "*-${LINUX_ONLY_SETTINGS}")
-set(STAND_SKIPPED "/tls\\.cpp$")
+# What ends in _linux or _posix stays out: curl's transport, the libsodium
+# seal, the keyring, the XDG folders, xdg-open, and the tests that need them or
+# POSIX calls, /proc, utf8proc or OpenSSL. Each such test says why at its top,
+# and where the behaviour exists here its Windows form ends in _windows_test.
+set(OTHER_SYSTEMS "linux|posix")
 
 # GoogleTest from Debian's sources.
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
@@ -66,4 +51,4 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(TEST_DEPS posix_calls)
 
 # A windowless program with its manifest (UTF-8 code page), version and icon.
-set(EXE_RESOURCES ${CMAKE_SOURCE_DIR}/server/windows/app.rc)
+set(EXE_RESOURCES ${CMAKE_SOURCE_DIR}/server/platform/app_windows.rc)

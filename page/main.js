@@ -1,22 +1,23 @@
 // The page's entry: puts the names that the markup's handlers call on `window`, then starts
 // the page. The start-up order is fixed: every control and dialog is wired before the
 // start-up load, so the first drawing already sees the chosen sort, currency and controls.
-import { openDB, readAll, saveAll, saveOne, deleteOne } from './core/store.js';
-import { load } from './core/load.js';
+import { openDB, readAll, saveAll, saveOne, deleteOne } from './shared/store.js';
+import { load } from './shared/load.js';
 import { importExcel } from './exchange/xlsx-import.js';
 import { exportXlsx } from './exchange/xlsx-download.js';
 import { exportInteractiveHtml } from './output/catalog-download.js';
 import { preparePrint } from './output/print.js';
 import { exportBackup, importBackup, clearAllData } from './exchange/backup.js';
 import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './exchange/bundles.js';
-import { wireListControls } from './core/list.js';
-import { wireInlineEditors } from './core/inline.js';
-import { wireTabs } from './core/tabs.js';
-import { wireBulkPrice } from './core/bulk-price-dialog.js';
-import { openCategoryModal, closeCategoryModal, addCategory, wireCategoryDialog } from './core/category-dialog.js';
-import { openProductModal, closeModal, saveEdit, wireEditor } from './core/editor.js';
-import { loadSettings, saveSettingsLocal } from './core/settings.js';
-import { wireAdText } from './core/ad-text.js';
+import { wireListControls } from './list/list.js';
+import { wireInlineEditors } from './list/inline.js';
+import { wireTabs } from './shared/tabs.js';
+import { wirePersistence } from './shared/storage-persist.js';
+import { wireBulkPrice } from './bulk-price/dialog.js';
+import { openCategoryModal, closeCategoryModal, addCategory, wireCategoryDialog } from './categories/dialog.js';
+import { openProductModal, closeModal, saveEdit, wireEditor } from './editor/editor.js';
+import { loadSettings, saveSettingsLocal } from './shared/settings.js';
+import { wireAdText } from './shared/ad-text.js';
 import {
   openSettingsModal, closeSettingsModal, saveSettings, wireSettingsDialog,
 } from './output/settings-dialog.js';
@@ -87,7 +88,9 @@ function start() {
   wireSyncPanel();
   wireResultTable();
   wireSyncHelp();
-  // Keeping in step with other tabs, then the start-up load, last.
+  // Asking the browser to keep the data at the user's first change; keeping in step with other
+  // tabs, then the start-up load, last.
+  wirePersistence();
   wireTabs();
   load();
 }

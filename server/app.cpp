@@ -1,13 +1,16 @@
+// The route table and the HTTP server's settings behind app.h: threads kept for the page
+// while store routes wait on the store, no time-out on replies, foreign requests refused
+// before their body is read.
 #include "app.h"
 
-#include "catalog.h"
-#include "connections.h"
-#include "match.h"
+#include "connection_route.h"
+#include "gate.h"
 #include "page.h"
-#include "push.h"
 #include "reply.h"
-#include "settings.h"
-#include "undo.h"
+#include "store/match.h"
+#include "store/push.h"
+#include "store/scan.h"
+#include "store/undo.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <httplib.h>
 
-#include "client.h"
-#include "operations.h"
-#include "platform.h"
+#include "platform/system.h"
 #include "router.h"
+#include "store/client.h"
+#include "store/operations.h"
 
 // The largest request body taken: well above the largest real one, the match
 // of a big price list (some 300 bytes a product, at most `mostPosted` of them).
@@ -43,7 +43,7 @@ struct options {
   std::chrono::milliseconds receiving = std::chrono::seconds(5);
   // The longest a request's head may take to arrive whole, however it
   // trickles; a connection that takes longer is closed. Until its head is in,
-  // a connection waits holding no thread (connections.h).
+  // a connection waits holding no thread (gate.h).
   std::chrono::milliseconds headWithin = std::chrono::seconds(10);
   // Connections one client address may hold open at once; more are closed as
   // they arrive, before anything is read from them.
@@ -62,7 +62,7 @@ class app {
   // "http://<host>:<port>/", where the browser is pointed.
   std::string root() const;
   // Serves on the bound socket until stop(); true when stopped, false when
-  // accepting failed. A connection waits in the gate (connections.h) until
+  // accepting failed. A connection waits in the gate (gate.h) until
   // its request's head is in, then takes a thread of one of two lanes: the
   // store routes' (their requests may be large, their answers slow) or the
   // lane of everything else, whose requests (with bodies up to 64 KiB) arrive

@@ -1,3 +1,5 @@
+// The reply writer and the bounded readers of json.h: texts escaped for HTML, numbers
+// written as JavaScript writes them, nesting measured before anything is parsed.
 #include "json.h"
 
 #include <algorithm>

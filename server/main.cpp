@@ -1,3 +1,5 @@
+// The executable: the product's options, changed only by the SARVEL_TEST_ variables,
+// handed to `serve` (app.h).
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Reading the origin of an address (origin.h) from its authority alone.
 #include "origin.h"
 
 #include <charconv>

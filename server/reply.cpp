@@ -1,9 +1,10 @@
+// The replies of reply.h, every body sent uncompressed, memory given back after a large one.
 #include "reply.h"
 
 #include <memory>
 
 #include "json.h"
-#include "platform.h"
+#include "platform/system.h"
 
 namespace {
 

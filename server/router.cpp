@@ -1,3 +1,4 @@
+// Path cleaning, routing and the guard against other sites (router.h).
 #include "router.h"
 
 #include <algorithm>

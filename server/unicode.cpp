@@ -1,3 +1,5 @@
+// The Unicode rules of unicode.h over the generated table (unicode_table.h), so that no
+// build links a Unicode library.
 #include "unicode.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // The backup file: the whole data set as JSON, and the rules that turn a chosen file back into a
 // data set. No DOM access: the restore and reset dialogs sit on top of this.
+import { fmt } from '../shared/format.js';
 
 export const BACKUP_APP = 'sarvel-price-manager';
 export const BACKUP_VERSION = '1.9.31';
@@ -145,7 +146,7 @@ export function restoredAdText(parsed) {
  * @returns {string}
  */
 export function restoreQuestion(count) {
-  return 'تعداد ' + count + ' کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟';
+  return 'تعداد ' + fmt(count) + ' کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟';
 }
 
 /**
@@ -155,7 +156,7 @@ export function restoreQuestion(count) {
  */
 export function restoredMessage(renumbered) {
   if (!renumbered) return RESTORED;
-  return RESTORED + '\n' + renumbered + ' کالا شناسه تکراری داشت و شناسه تازه گرفت.';
+  return RESTORED + '\n' + fmt(renumbered) + ' کالا شناسه تکراری داشت و شناسه تازه گرفت.';
 }
 
 function isRecord(value) {

@@ -1,16 +1,14 @@
 // The sub-toolbar's whole-data-set operations: "پشتیبان اطلاعات" (download the backup file),
 // "بازیابی اطلاعات" (replace the data set with a file's) and "پاک کردن کلیه اطلاعات" (erase it).
-// The file rules live in backup-file.js; this module reads and writes the page's state.
-import { state } from '../core/state.js';
-import { readPictures, saveAll } from '../core/store.js';
-import { categories, saveCategories } from '../core/categories.js';
-import { fillCats, apply } from '../core/list.js';
-import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../core/settings.js';
-import { adText, setAdText } from '../core/ad-text.js';
-import { updateCurrencyUI } from '../core/currency-ui.js';
-import { messageOf } from '../core/errors.js';
-import { offerDownload } from '../core/download.js';
-import { keepBulkUndo } from '../core/bulk-undo.js';
+// The file rules live in backup-file.js; this module reads and writes the page's data.
+import { allProducts, replaceProducts } from '../shared/products.js';
+import { readPictures } from '../shared/store.js';
+import { categories, saveCategories } from '../shared/categories.js';
+import { appSettings, DEFAULT_SETTINGS, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
+import { adText, setAdText } from '../shared/ad-text.js';
+import { updateCurrencyUI } from '../shared/currency-ui.js';
+import { messageOf } from '../shared/errors.js';
+import { offerDownload } from '../shared/download.js';
 import {
   backupRecord, backupText, backupFileName, readBackup, restoredProducts, restoredCategories,
   restoredSettings, restoredAdText, restoreQuestion, restoredMessage,
@@ -20,7 +18,7 @@ const BACKUP_FAILED = 'خطا در تهیه پشتیبان: ';
 const RESTORE_FAILED = 'خطا در بازیابی: ';
 const RESET_FAILED = 'خطا در پاک کردن اطلاعات: ';
 const SETTINGS_REFUSED = 'مرورگر ذخیره تنظیمات فروشگاه را نپذیرفت.';
-const RESET_WARNING = 'هشدار: کلیه کالاها، دستهبندیها و تنظیمات برنامه پاک میشوند. آیا ادامه میدهید؟';
+const RESET_WARNING = 'هشدار: کلیه کالاها، دسته‌بندی‌ها و تنظیمات برنامه پاک می‌شوند. آیا ادامه می‌دهید؟';
 const RESET_FINAL = 'تأیید نهایی: این عملیات قابل بازگشت نیست مگر اینکه قبلاً پشتیبان گرفته باشید. مطمئن هستید؟';
 const RESET_DONE = 'کلیه اطلاعات برنامه پاک شد.';
 
@@ -29,13 +27,13 @@ const RESET_DONE = 'کلیه اطلاعات برنامه پاک شد.';
  * @returns {import('./backup-file.js').DataSet}
  */
 export function currentDataSet() {
-  return { settings: appSettings, categories: categories(), products: state.products, adText: adText() };
+  return { settings: appSettings, categories: categories(), products: allProducts(), adText: adText() };
 }
 
 /** Downloads the backup file of this moment. @returns {Promise<void>} */
 export async function exportBackup() {
   try {
-    await readPictures(state.products);
+    await readPictures(allProducts());
   } catch (error) {
     alert(BACKUP_FAILED + messageOf(error));
     return;
@@ -66,16 +64,14 @@ async function restore(text) {
   const savedList = restoredCategories(parsed, products);
   const settings = restoredSettings(parsed, DEFAULT_SETTINGS);
   const restoredAd = restoredAdText(parsed);
-  await saveAll(products);
-  state.products = products;
-  try {
-    saveCategories(savedList);
-    if (settings) putSettings(settings);
-    if (restoredAd !== undefined) setAdText(restoredAd);
-  } finally {
-    fillCats();
-    apply();
-  }
+  await replaceProducts(products, {
+    source: 'restore',
+    alongside: () => {
+      saveCategories(savedList);
+      if (settings) putSettings(settings);
+      if (restoredAd !== undefined) setAdText(restoredAd);
+    },
+  });
   alert(restoredMessage(renumbered));
 }
 
@@ -98,26 +94,26 @@ export async function importBackup(event) {
 }
 
 /**
- * Erases products, the undo of the last bulk price change, the saved category list, the shop
- * settings and the ad text after two confirmations. The store is emptied first; when it refuses,
- * nothing is changed.
+ * Erases products, the saved category list, the shop settings and the ad text after two
+ * confirmations; told of the erasure, the bulk price change forgets its undo. The store is
+ * emptied first; when it refuses, nothing is changed.
  * @returns {Promise<void>}
  */
 export async function clearAllData() {
   if (!confirm(RESET_WARNING) || !confirm(RESET_FINAL)) return;
   try {
-    await saveAll([]);
+    await replaceProducts([], {
+      source: 'erase',
+      alongside: () => {
+        saveCategories([]);
+        replaceSettings({ ...DEFAULT_SETTINGS });
+        saveSettingsLocal();
+        setAdText('');
+      },
+    });
   } catch (error) {
     alert(RESET_FAILED + messageOf(error));
     return;
   }
-  state.products = [];
-  keepBulkUndo(null);
-  saveCategories([]);
-  replaceSettings({ ...DEFAULT_SETTINGS });
-  saveSettingsLocal();
-  setAdText('');
-  fillCats();
-  apply();
   alert(RESET_DONE);
 }

@@ -2,13 +2,13 @@
 // guide), "ساخت بسته خروجی" (catalog, data backup and guide) and "قالب ورود Excel" (the import
 // template). None of them changes any data.
 import JSZip from 'jszip';
-import { appSettings } from '../core/settings.js';
-import { state } from '../core/state.js';
-import { readPictures } from '../core/store.js';
-import { messageOf } from '../core/errors.js';
+import { appSettings } from '../shared/settings.js';
+import { allProducts } from '../shared/products.js';
+import { readPictures } from '../shared/store.js';
+import { messageOf } from '../shared/errors.js';
 import { pageCatalogParts } from '../output/catalog-download.js';
 import { makeZip } from './zip.js';
-import { offerDownload, downloadBlob } from '../core/download.js';
+import { offerDownload, downloadBlob } from '../shared/download.js';
 import { backupRecord, backupText } from './backup-file.js';
 import { currentDataSet } from './backup.js';
 import {
@@ -40,7 +40,7 @@ export function exportSourceBackup() {
  */
 export async function exportAllPackage() {
   try {
-    await readPictures(state.products);
+    await readPictures(allProducts());
     const zip = new JSZip();
     zip.file(`catalog-${appSettings.listNumber}.html`, pageCatalogParts().join(''));
     zip.file('backup.json', backupText(backupRecord(currentDataSet())));

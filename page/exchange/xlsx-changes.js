@@ -2,11 +2,12 @@
 // with the list after it, marking new products, changed prices and changed statuses. Products
 // are identified by their report key (SKU, else name, in lower case), so a product whose key
 // the import changed counts as new. No DOM access.
-import { storedAmount } from '../core/money.js';
+import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
+import { fmt } from '../shared/format.js';
 
 /**
  * A product's report key: its SKU when it has one, else its name, in lower case.
- * @param {import('../core/state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @returns {string}
  */
 export function reportKey(p) {
@@ -21,7 +22,7 @@ export function reportKey(p) {
  */
 
 /**
- * @param {import('../core/state.js').Product[]} products
+ * @param {import('../shared/products.js').Product[]} products
  * @returns {Snapshot}
  */
 export function snapshot(products) {
@@ -44,7 +45,7 @@ export function snapshot(products) {
  * A product is compared with its own earlier state when products share a key, so two products
  * with one SKU do not report each other's prices as changes.
  * @param {Snapshot} before
- * @param {import('../core/state.js').Product[]} products the list after the import; its price
+ * @param {import('../shared/products.js').Product[]} products the list after the import; its price
  *   marks should already be cleared
  * @param {string} now ISO 8601 time in UTC
  * @returns {{ added: number, priceChanged: number, statusChanged: number }}
@@ -60,10 +61,8 @@ export function markChanges(before, products, now) {
       continue;
     }
     const old = entry.byId.get(p.id) ?? entry.last;
-    if (storedAmount(old.price) !== storedAmount(p.price)) {
+    if (markPriceChange(p, old.price, PRICE_MARKING.batch)) {
       counts.priceChanged++;
-      p.previousPrice = storedAmount(old.price);
-      p.priceChangedInBatch = true;
       p.updatedAt = now;
     }
     if (String(old.status ?? '') !== String(p.status ?? '')) {
@@ -75,19 +74,10 @@ export function markChanges(before, products, now) {
 }
 
 /**
- * Copies of the records with the price-change mark of the previous import cleared.
- * @param {import('../core/state.js').Product[]} products not changed
- * @returns {import('../core/state.js').Product[]}
- */
-export function clearPriceMarks(products) {
-  return products.map((p) => ({ ...p, priceChangedInBatch: false }));
-}
-
-/**
  * The change report's alert text.
  * @param {{ added: number, priceChanged: number, statusChanged: number }} counts
  * @returns {string}
  */
 export function reportText({ added, priceChanged, statusChanged }) {
-  return ['گزارش تغییرات Excel', `کالای جدید: ${added}`, `تغییر قیمت: ${priceChanged}`, `تغییر وضعیت: ${statusChanged}`].join('\n');
+  return ['گزارش تغییرات Excel', `کالای جدید: ${fmt(added)}`, `تغییر قیمت: ${fmt(priceChanged)}`, `تغییر وضعیت: ${fmt(statusChanged)}`].join('\n');
 }

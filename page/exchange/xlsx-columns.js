@@ -3,7 +3,7 @@
 // No DOM access.
 import { EXPORT_COLUMNS, EXPORT_HEADERS } from './xlsx-export.js';
 
-export const NO_LAYOUT = 'ساختار ستونها شناسایی نشد. فایل باید دارای ستون نام کالا باشد یا با ساختار قالب ورودی سازگار باشد.';
+export const NO_LAYOUT = 'ساختار ستون‌ها شناسایی نشد. فایل باید دارای ستون نام کالا باشد یا با ساختار قالب ورودی سازگار باشد.';
 
 const HEADER_SEARCH_ROWS = 20;
 const LEGACY_SEARCH_ROWS = 8;
@@ -32,7 +32,13 @@ export const HEADER_VARIANTS = Object.freeze({
   discountPrice: ['قیمت تخفیف دار', 'قیمت تخفیفدار', 'قیمت تخفیف', 'تخفیف دار', 'قیمت ویژه'],
   status: ['وضعیت موجودی', 'وضعیت', 'موجودی', 'موجود'],
   link: ['لینک محصول', 'لینک', 'url', 'آدرس'],
+  purchasePrice: ['قیمت خرید'],
+  wholesalePrice: ['قیمت همکاری'],
+  consumerPrice: ['قیمت مصرف کننده', 'قیمت مصرفکننده'],
 });
+
+/** The fields that only a header names: the older layout and the exported workbook have none. */
+const HEADER_ONLY = Object.freeze({ purchasePrice: -1, wholesalePrice: -1, consumerPrice: -1 });
 
 /**
  * The field's column: the leftmost header that is exactly one of the variants, else the leftmost
@@ -85,7 +91,7 @@ export function findHeaderRow(rows) {
  *   E category, F link).
  * @typedef {{ layout: 'header'|'exported'|'legacy', start: number, name: number, sku: number,
  *   description: number, category: number, price: number, discountPrice: number, status: number,
- *   link: number }} ColumnMap
+ *   link: number, purchasePrice: number, wholesalePrice: number, consumerPrice: number }} ColumnMap
  */
 
 /**
@@ -104,6 +110,7 @@ export function mapColumns(rows) {
   if (rows.slice(0, LEGACY_SEARCH_ROWS).some((row) => [3, 4, 5].every((c) => String(row[c] ?? '').trim()))) {
     return {
       layout: 'legacy', start: 0, name: 3, sku: -1, description: -1, category: 4, price: 2, discountPrice: -1, status: 0, link: 5,
+      ...HEADER_ONLY,
     };
   }
   throw new Error(NO_LAYOUT);
@@ -131,5 +138,6 @@ function exportedMap(start) {
     discountPrice: -1,
     status: col('status'),
     link: col('url'),
+    ...HEADER_ONLY,
   };
 }

@@ -2,8 +2,8 @@
 // sheet with a frozen header row, a merged heading row per category, one row per product and a
 // hyperlink on the link cell of every product that has an address. All text is inline (no shared
 // strings part) and numbers use the General format. No DOM access.
-import { NO_CATEGORY_HEADING } from '../core/categories.js';
-import { collationPlace } from '../core/fa-places.js';
+import { NO_CATEGORY_HEADING } from '../shared/categories.js';
+import { collationPlace } from '../shared/collation.js';
 
 const MAIN_NS = 'http://schemas.openxmlformats.org/spreadsheetml/2006/main';
 const REL_NS = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships';

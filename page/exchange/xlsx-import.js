@@ -1,17 +1,17 @@
-// The sub-toolbar's "ورود از Excel": reads the chosen workbook, merges its rows into the product
-// list, stores the records it made or changed, and reports the import summary and then the
-// change report.
-import { state } from '../core/state.js';
-import { saveSome } from '../core/store.js';
-import { changedRecords } from '../core/changed-records.js';
-import { setStamp } from '../core/stamp.js';
-import { fillCats, apply } from '../core/list.js';
-import { messageOf } from '../core/errors.js';
+// The sub-toolbar's "ورود از Excel": reads the chosen workbook or CSV file, merges its rows into
+// the product list, stores the records it made or changed, and reports the import summary (with
+// the columns it left aside) and then the change report.
+import { allProducts, putProducts } from '../shared/products.js';
+import { changedRecords } from './changed-records.js';
+import { clearPriceMarks } from '../shared/price-marks.js';
+import { messageOf } from '../shared/errors.js';
 import { readSheet } from './xlsx-read.js';
+import { isCsvName, readCsv } from './csv-read.js';
 import { parseXml } from './xml-parse.js';
 import { mapColumns } from './xlsx-columns.js';
 import { mergeRows, summaryText } from './xlsx-merge.js';
-import { snapshot, markChanges, clearPriceMarks, reportText } from './xlsx-changes.js';
+import { snapshot, markChanges, reportText } from './xlsx-changes.js';
+import { unusedColumns, unusedText } from './unused-columns.js';
 
 const FAILED = 'خطا در ورود فایل Excel: ';
 const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و فهرست کالاها تغییری نکرد. ';
@@ -25,7 +25,7 @@ const NOT_SAVED = 'مرورگر ذخیره اطلاعات را نپذیرفت و
  * import made or changed are stored in one write, all or none; a product it left alone keeps its
  * stored record, picture and all, unwritten. Only once the store has taken them does the page
  * show the new list, so that a refused write leaves the page showing what the store still holds,
- * and neither report is shown.
+ * and neither report is shown. A workbook read sets the last-change stamp.
  * @param {Event} event
  * @returns {Promise<void>}
  */
@@ -34,30 +34,28 @@ export async function importExcel(event) {
   const file = input.files?.[0];
   if (!file) return;
   input.value = '';
-  const before = snapshot(state.products);
+  const before = snapshot(allProducts());
   let summary = null;
+  let unused = [];
   let after;
   try {
-    const sheet = await readSheet(await file.arrayBuffer(), parseXml);
-    summary = mergeRows(clearPriceMarks(state.products), sheet, mapColumns(sheet.rows));
+    const bytes = await file.arrayBuffer();
+    const sheet = isCsvName(file.name) ? readCsv(bytes) : await readSheet(bytes, parseXml);
+    const map = mapColumns(sheet.rows);
+    summary = mergeRows(clearPriceMarks(allProducts()), sheet, map);
+    unused = unusedColumns(sheet.rows, map);
     after = summary.products;
   } catch (error) {
     alert(FAILED + messageOf(error));
-    after = clearPriceMarks(state.products);
+    after = clearPriceMarks(allProducts());
   }
   const changes = markChanges(before, after, new Date().toISOString());
   try {
-    await saveSome(changedRecords(state.products, after));
+    await putProducts(changedRecords(allProducts(), after), { source: 'import', stamp: summary !== null });
   } catch (error) {
     alert(FAILED + NOT_SAVED + messageOf(error));
     return;
   }
-  state.products = after;
-  fillCats();
-  apply();
-  if (summary) {
-    setStamp();
-    alert(summaryText(summary));
-  }
+  if (summary) alert(summaryText(summary) + unusedText(unused));
   alert(reportText(changes));
 }

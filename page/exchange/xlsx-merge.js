@@ -1,11 +1,12 @@
 // Merges the rows of an imported sheet into the product list: each named row updates the
 // product with its SKU, else the product with its name, else becomes a new product. Also the
 // reading of status cells. No DOM access.
-import { nextId } from '../core/state.js';
-import { NO_CATEGORY_HEADING } from '../core/categories.js';
-import { sheetNumber } from '../core/money.js';
-import { AVAILABLE, UNAVAILABLE, stockOf } from '../core/status.js';
+import { nextId } from '../shared/products.js';
+import { NO_CATEGORY_HEADING } from '../shared/categories.js';
+import { sheetNumber } from '../shared/money.js';
+import { AVAILABLE, UNAVAILABLE, stockOf } from '../shared/status.js';
 import { normHeader } from './xlsx-columns.js';
+import { fmt } from '../shared/format.js';
 
 const UNAVAILABLE_WORDS = ['0', 'false', '2'];
 
@@ -128,7 +129,7 @@ function takesByName(p, sku, madeOrCoded) {
 
 /**
  * Writes one row's fields onto its product.
- * @param {import('../core/state.js').Product} p
+ * @param {import('../shared/products.js').Product} p
  * @param {{ name: string, sku: string, row: string[], link: string }} values the row's name and SKU
  *   (already read), its cells and its link text or hyperlink target
  * @param {import('./xlsx-columns.js').ColumnMap} map
@@ -145,6 +146,9 @@ function fill(p, { name, sku, row, link }, map) {
   if (!(exported && category === NO_CATEGORY_HEADING)) p.category = category || p.category || NO_CATEGORY_HEADING;
   if (filled(map.price)) p.price = sheetNumber(row[map.price]);
   if (filled(map.discountPrice)) p.discountPrice = sheetNumber(row[map.discountPrice]);
+  for (const field of ['purchasePrice', 'wholesalePrice', 'consumerPrice']) {
+    if (filled(map[field])) p[field] = sheetNumber(row[map[field]]);
+  }
   if (link) p.url = link;
   // The exported workbook writes a product without a status as an empty cell.
   if (map.status < 0) setStatus(p, p.status || AVAILABLE);
@@ -159,10 +163,10 @@ function fill(p, { name, sku, row, link }, map) {
  * product named twice in one file is made by the first row and updated by the second. Fields without a column, and empty price or link cells, keep the
  * product's values; an empty SKU cell never erases a stored SKU. The exported workbook is
  * matched row by product ({@link exportedMatch}) and its heading rows are passed over.
- * @param {import('../core/state.js').Product[]} products not changed
+ * @param {import('../shared/products.js').Product[]} products not changed
  * @param {import('./xlsx-read.js').Sheet} sheet
  * @param {import('./xlsx-columns.js').ColumnMap} map
- * @returns {{ products: import('../core/state.js').Product[], added: number, updated: number, skipped: number }}
+ * @returns {{ products: import('../shared/products.js').Product[], added: number, updated: number, skipped: number }}
  *   the merged list, of copies of every record, and the counts of the import summary
  */
 export function mergeRows(products, sheet, map) {
@@ -220,5 +224,5 @@ export function mergeRows(products, sheet, map) {
  * @returns {string}
  */
 export function summaryText({ added, updated, skipped }) {
-  return ['ورود اطلاعات انجام شد.', `کالای جدید: ${added}`, `بهروزرسانی: ${updated}`, `ردیف ردشده: ${skipped}`].join('\n');
+  return ['ورود اطلاعات انجام شد.', `کالای جدید: ${fmt(added)}`, `به‌روزرسانی: ${fmt(updated)}`, `ردیف ردشده: ${fmt(skipped)}`].join('\n');
 }

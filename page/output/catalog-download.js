@@ -1,12 +1,12 @@
 // The catalog as the page stands: the list's shown products, the toolbar's "only available"
 // choice, the shop settings and the ad text; and the toolbar's "کاتالوگ HTML" that saves it.
-import { $ } from '../core/dom.js';
-import { state } from '../core/state.js';
-import { readPictures } from '../core/store.js';
-import { messageOf } from '../core/errors.js';
-import { downloadBlob } from '../core/download.js';
-import { appSettings } from '../core/settings.js';
-import { adText } from '../core/ad-text.js';
+import { $ } from '../shared/dom.js';
+import { shownProducts } from '../shared/shown.js';
+import { readPictures } from '../shared/store.js';
+import { messageOf } from '../shared/errors.js';
+import { downloadBlob } from '../shared/download.js';
+import { appSettings } from '../shared/settings.js';
+import { adText } from '../shared/ad-text.js';
 import { catalogParts, outProducts } from './catalog.js';
 
 /**
@@ -15,14 +15,14 @@ import { catalogParts, outProducts } from './catalog.js';
  * @returns {string[]}
  */
 export function pageCatalogParts({ interactive = true } = {}) {
-  const products = outProducts(state.filtered, $('onlyAvailableOutput').checked);
+  const products = outProducts(shownProducts(), $('onlyAvailableOutput').checked);
   return catalogParts(products, appSettings, { interactive, adText: adText() });
 }
 
 /** Saves the interactive catalog as "catalog-<list number>.html". @returns {Promise<void>} */
 export async function exportInteractiveHtml() {
   try {
-    await readPictures(state.filtered);
+    await readPictures(shownProducts());
   } catch (error) {
     alert('خطا در ساخت کاتالوگ: ' + messageOf(error));
     return;

@@ -1,8 +1,9 @@
 // The catalog's amounts: which prices a product shows under each price mode, and how one amount
 // is written. Pure: no DOM, so Node tests import it.
-import { shownAmount, storedAmount } from '../core/money.js';
+import { shownAmount, storedAmount } from '../shared/money.js';
+import { fmt } from '../shared/format.js';
 
-/** @typedef {import('../core/state.js').Product} Product */
+/** @typedef {import('../shared/products.js').Product} Product */
 
 /**
  * The product's price values under the price mode, in order, before zero amounts are dropped.
@@ -37,16 +38,14 @@ export function shownAmounts(product, priceMode) {
   return priceColumns(product, priceMode).filter((value) => value !== 0);
 }
 
-const latin = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
-
 /**
  * One amount as the catalog writes it: in tomans (a tenth) when the unit is "toman", else in
- * rials; rounded to a whole number, halves up; Latin digits with a comma between groups of
- * three. Unlike the list view, which keeps the toman fraction and writes Persian digits.
+ * rials; rounded to a whole number, halves up; Persian digits with «٬» between groups of
+ * three. Unlike the list view, which keeps the toman fraction.
  * @param {number} rials
  * @param {string} currency "toman", or anything else for rials
- * @returns {string} such as "1,250,000"
+ * @returns {string} such as "۱٬۲۵۰٬۰۰۰"
  */
 export function catalogAmount(rials, currency) {
-  return latin.format(Math.round(shownAmount(rials, currency)) || 0); // never "-0"
+  return fmt(Math.round(shownAmount(rials, currency))); // fmt never writes "-0"
 }

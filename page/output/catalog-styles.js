@@ -53,6 +53,7 @@ body{font-family:Arial,Tahoma,sans-serif;margin:0;background:#f4f7f8;color:#1724
 ${columnWidthCss(COLUMN_WIDTHS)}
 .name{text-align:right;font-weight:bold}
 .name small{display:block;color:#667;font-weight:normal;margin-top:4px}
+.name,.name small,.desc{unicode-bidi:plaintext}
 .desc{text-align:right;white-space:pre-wrap;line-height:1.8;color:#3f4d54;font-size:12px}
 .item img{width:65px;height:65px;object-fit:contain}
 .cat{cursor:pointer;user-select:none}

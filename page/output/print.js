@@ -1,9 +1,9 @@
 // The toolbar's "چاپ / PDF": the plain catalog (no bar, no script) in a new window, from which
 // the user prints on A4 or saves a PDF. The document is written into the window's own document
 // rather than loaded from a blob address, so a PDF saved from it keeps the product links live.
-import { state } from '../core/state.js';
-import { readPictures } from '../core/store.js';
-import { messageOf } from '../core/errors.js';
+import { shownProducts } from '../shared/shown.js';
+import { readPictures } from '../shared/store.js';
+import { messageOf } from '../shared/errors.js';
 import { pageCatalogParts } from './catalog-download.js';
 
 /**
@@ -18,7 +18,7 @@ export async function preparePrint() {
     return;
   }
   try {
-    await readPictures(state.filtered);
+    await readPictures(shownProducts());
   } catch (error) {
     win.close();
     alert('خطا در آماده‌سازی چاپ: ' + messageOf(error));

@@ -1,6 +1,6 @@
 // The settings dialog's rules: what its controls show for a record, the record that its controls
 // make, the sample drawn in its theme preview and its save message. Pure, so Node tests run them.
-import { DEFAULT_SETTINGS } from '../core/settings.js';
+import { DEFAULT_SETTINGS } from '../shared/settings.js';
 import { catalogAccent } from './catalog-styles.js';
 import { THEME_WORDS, catalogTheme } from './catalog-themes.js';
 
@@ -52,7 +52,7 @@ export function dialogFields(settings, choices) {
  * @param {Record<string, string>} fields each control's value by record key; `logoData` is the
  *   logo picture's source (empty when it has none)
  * @param {string} storedLogo the record's `logoData`, kept when the picture holds no data
- * @returns {import('./settings.js').Settings}
+ * @returns {import('../shared/settings.js').Settings}
  */
 export function settingsFromDialog(fields, storedLogo) {
   const record = { ...DEFAULT_SETTINGS };
@@ -84,7 +84,7 @@ const table = (className, headers, rows) => `<table class="${className}">`
 // the accent from the preview box's `--preview-accent`.
 const SAMPLES = {
   classic: '<div class="tp-classic"><div class="tp-title">فروشگاه نمونه — قالب کلاسیک</div>'
-    + table('tp-table', ['ردیف', 'نام کالا', 'قیمت'], [['1', 'کالای نمونه', '1,250,000']])
+    + table('tp-table', ['ردیف', 'نام کالا', 'قیمت'], [['۱', 'کالای نمونه', '۱٬۲۵۰٬۰۰۰']])
     + '</div>',
   modern: '<div class="tp-modern"><div class="tp-banner"><b>فروشگاه نمونه</b><small>قالب مدرن</small></div>'
     + '<div class="tp-cards">'
@@ -93,7 +93,7 @@ const SAMPLES = {
     + '</div></div>',
   compact: '<div class="tp-compact"><div class="tp-title">فروشگاه نمونه — قالب فشرده</div>'
     + table('tp-table', ['ردیف', 'کالا', 'قیمت', 'وضعیت'],
-      [['1', 'کالای نمونه ۱', '1,250,000', 'موجود'], ['2', 'کالای نمونه ۲', '980,000', 'موجود']])
+      [['۱', 'کالای نمونه ۱', '۱٬۲۵۰٬۰۰۰', 'موجود'], ['۲', 'کالای نمونه ۲', '۹۸۰٬۰۰۰', 'موجود']])
     + '</div>',
 };
 

@@ -1,15 +1,16 @@
 // The shop settings dialog `settingsModal`: it edits the Shop settings record, which changes only
 // when the dialog is saved; cancelling, or a click on the veil, drops what was changed in it. The
-// ad text area inside it stores itself on every keystroke (core/ad-text.js). The rules live in
+// ad text area inside it stores itself on every keystroke (shared/ad-text.js). The rules live in
 // settings-dialog-rules.js.
-import { $, on } from '../core/dom.js';
-import { closeOnVeil, hideDialog } from '../core/dialog.js';
-import { apply } from '../core/list.js';
-import { PICTURE_REFUSED, compressImage } from '../core/picture.js';
+import { $, on } from '../shared/dom.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { announceChange } from '../shared/products.js';
+import { PICTURE_REFUSED, compressImage } from '../shared/picture.js';
 import { catalogAccent } from './catalog-styles.js';
-import { appSettings, replaceSettings, saveSettingsLocal } from '../core/settings.js';
-import { currencyLabel } from '../core/money.js';
-import { updateCurrencyUI } from '../core/currency-ui.js';
+import { appSettings, replaceSettings, saveSettingsLocal } from '../shared/settings.js';
+import { currencyLabel } from '../shared/money.js';
+import { updateCurrencyUI } from '../shared/currency-ui.js';
+import { isPersisted, persistenceText } from '../shared/storage-persist.js';
 import {
   CHOICE_LISTS, TEXT_BOXES, dialogFields, savedMessage, settingsFromDialog, themePreviewHtml,
 } from './settings-dialog-rules.js';
@@ -41,6 +42,13 @@ export function openSettingsModal() {
   setLogoPicture(fields.logoData);
   $('settingsModal').classList.add('show');
   renderThemePreview();
+  showPersistence();
+}
+
+/** Fills the line that says whether the browser keeps the page's data when the disk runs short. */
+function showPersistence() {
+  isPersisted({ storage: navigator.storage, local: localStorage })
+    .then((persisted) => { $('sPersisted').textContent = persistenceText(persisted); });
 }
 
 /** Hides the dialog; the record keeps what it held, and the next opening refills every control. */
@@ -63,7 +71,7 @@ export function saveSettings() {
   const stored = saveSettingsLocal();
   updateCurrencyUI();
   closeSettingsModal();
-  apply();
+  announceChange('settings');
   alert(stored ? savedMessage(currencyLabel(), appSettings.theme) : NOT_STORED);
 }
 

@@ -1,7 +1,8 @@
 // The sync panel's road to the local server, and its status line. The page never talks to the
 // store itself: every action posts to a "/woo/" route and reports here.
-import { $ } from '../core/dom.js';
+import { $ } from '../shared/dom.js';
 import { followed, withOp } from './progress.js';
+import { refusalText } from './refusals.js';
 
 /** The header of every JSON body the panel posts. */
 const JSON_HEADERS = Object.freeze({ 'Content-Type': 'application/json' });
@@ -10,7 +11,8 @@ const JSON_HEADERS = Object.freeze({ 'Content-Type': 'application/json' });
  * One request to the local server, never answered from the browser's cache.
  * Rejects with the browser's own error when the server cannot be reached; with "پاسخ نامعتبر
  * از برنامه/سایت: " and the reply's start when the body is not JSON (whatever the status); with
- * the reply's "error" (or "HTTP " and the status) when the status is not a success; with the
+ * the reply's "error", a store refusal explained (or "HTTP " and the status), when the status is
+ * not a success; with the
  * empty-reply text when a success carries no body.
  * @param {string} path e.g. "/woo/config"
  * @param {RequestInit} [options] method, headers, body
@@ -28,7 +30,7 @@ export async function wooApi(path, options = {}) {
       throw new Error('پاسخ نامعتبر از برنامه/سایت: ' + text.slice(0, 180));
     }
   }
-  if (!response.ok) throw new Error(reply?.error ? String(reply.error) : 'HTTP ' + response.status);
+  if (!response.ok) throw new Error(reply?.error ? refusalText(reply.error) : 'HTTP ' + response.status);
   if (empty) throw new Error('پاسخ خالی دریافت شد. دوباره تلاش کنید.');
   return reply;
 }

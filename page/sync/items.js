@@ -1,9 +1,9 @@
-// What the sync panel posts to the local server, and which rows each view of the result table
-// lists. No DOM access.
-import { storedAmount } from '../core/money.js';
-import { sarvelStockForSite } from '../core/status.js';
+// What the sync panel posts to the local server, what a full scan counts, and which rows each view
+// of the result table lists. No DOM access.
+import { storedAmount } from '../shared/money.js';
+import { sarvelStockForSite } from '../shared/status.js';
 import { sarvelWooPrices } from './rules.js';
-import { normalizeSkuForMatch, skuKeys } from './keys.js';
+import { skuKey, skuKeys } from '../shared/sku.js';
 
 /**
  * A page product as the match posts it.
@@ -99,7 +99,7 @@ export function filterRows(filter, records, siteItems, products) {
       return siteItems;
     case 'site_only': {
       const page = skuKeys(products);
-      return siteItems.filter((s) => !page.has(normalizeSkuForMatch(s.sku)));
+      return siteItems.filter((s) => !page.has(skuKey(s.sku)));
     }
     case 'variable':
       return siteItems.filter((s) => s.type === 'variable' || s.kind === 'variation');
@@ -110,4 +110,19 @@ export function filterRows(filter, records, siteItems, products) {
     default:
       return records;
   }
+}
+
+/**
+ * What a full scan shows: keys on both sides, only in the page, only in the store; equal keys
+ * count once.
+ * @param {object[]} products
+ * @param {object[]} siteItems
+ * @returns {{common: number, pageOnly: number, siteOnly: number}}
+ */
+export function scanCounts(products, siteItems) {
+  const page = skuKeys(products);
+  const site = skuKeys(siteItems);
+  let common = 0;
+  for (const key of page) if (site.has(key)) common += 1;
+  return { common, pageOnly: page.size - common, siteOnly: site.size - common };
 }

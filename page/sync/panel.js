@@ -1,15 +1,16 @@
 // The sync panel's dialog: opening and closing, the connection form, the connection test and the
 // full read of the store's catalog with its SKU summary.
-import { $ } from '../core/dom.js';
-import { closeOnVeil, hideDialog } from '../core/dialog.js';
-import { state } from '../core/state.js';
-import { messageOf } from '../core/errors.js';
+import { $ } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
+import { closeOnVeil, hideDialog } from '../shared/dialog.js';
+import { allProducts } from '../shared/products.js';
+import { messageOf } from '../shared/errors.js';
 import { wooApi, wooPost, wooStoreApi, wooSetStatus } from './api.js';
 import { wireProgress } from './progress.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { showResultFilters } from './review.js';
-import { scanCounts } from './keys.js';
+import { scanCounts } from './items.js';
 import { skippedGroupsNote } from './questions.js';
 import { refreshLastPush } from './undo.js';
 
@@ -67,22 +68,22 @@ export async function testWooConnection() {
 
 /** Reads the store's whole catalog and counts the SKUs on both sides. The result table waits for a filter. */
 export async function scanFullWooCatalog() {
-  wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایتهای بزرگ ممکن است کمی زمان ببرد...', 'info');
+  wooSetStatus('در حال خواندن همه محصولات سایت؛ برای سایت‌های بزرگ ممکن است کمی زمان ببرد...', 'info');
   try {
     const reply = await wooStoreApi('/woo/all');
     syncState.siteItems = reply.items || [];
     syncState.scanAt = Number(reply.scan?.at) || 0;
     showResultFilters();
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
-    const { common, pageOnly, siteOnly } = scanCounts(state.products, syncState.siteItems);
+    const { common, pageOnly, siteOnly } = scanCounts(allProducts(), syncState.siteItems);
     showWooStats([
-      ['کل محصولات سایت', siteTotal],
-      ['کل کالاهای Sarvel', state.products.length],
+      ['کل محصولات سایت (با تنوع‌ها)', siteTotal],
+      ['کل کالاهای Sarvel', allProducts().length],
       ['SKU مشترک', common],
       ['فقط در Sarvel', pageOnly],
-      ['فقط در سایت', siteOnly],
+      ['فقط در سایت (با تنوع‌ها)', siteOnly],
     ]);
-    wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + siteTotal + ' محصول دریافت شد.' +
+    wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + fmt(siteTotal) + ' محصول دریافت شد.' +
       skippedGroupsNote(Number(reply.variation_groups_skipped) || 0), 'ok');
   } catch (error) {
     wooSetStatus('خطا در خواندن کل محصولات سایت: ' + messageOf(error), 'err');

@@ -1,8 +1,8 @@
 // Following a store operation while it runs: the page names it with an id of its own, reads its
 // counters from the server once a second into the progress box, and asks it to stop from the
 // box's button "توقف". Several operations may run at once; the box follows the last one started.
-import { $, on } from '../core/dom.js';
-import { fmt } from '../core/format.js';
+import { $, on } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
 
 /** How often the counters are read, in milliseconds. */
 const POLL_MS = 1000;

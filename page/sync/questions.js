@@ -1,5 +1,6 @@
 // What the sync panel asks before it changes the store, and the warnings it adds to its status
-// line. Counts are written with plain digits, as in every alert of the page. No DOM access.
+// line. Counts are written with Persian digits, as in every alert of the page. No DOM access.
+import { fmt } from '../shared/format.js';
 
 /**
  * The warning for variable products whose variations the store did not list: their SKUs are
@@ -9,8 +10,8 @@
  */
 export function skippedGroupsNote(groups) {
   if (!(groups > 0)) return '';
-  return ` توجه: Variationهای ${groups} محصول متغیر سایت خوانده نشد؛ ` +
-    'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
+  return ` توجه: تنوع‌های ${fmt(groups)} محصول متغیر سایت خوانده نشد؛ ` +
+    'کالایی از Sarvel که SKU آن مال همین تنوع‌ها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
 }
 
 /**
@@ -28,10 +29,10 @@ export function freePriceCount(items) {
  * @returns {string}
  */
 export function updateQuestion(items) {
-  let question = 'قیمت و موجودی ' + items.length + ' محصول تطبیقشده در WooCommerce بهروزرسانی شود؟';
+  let question = 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟';
   const free = freePriceCount(items);
   if (free > 0) {
-    question += `\n\nهشدار: قیمت ${free} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
+    question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
       'با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.';
   }
   return question;
@@ -46,16 +47,16 @@ export function updateQuestion(items) {
  * @returns {string}
  */
 export function draftsQuestion(drafts, preview, skippedGroups) {
-  let question = drafts.length + ' محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟\n\n' + preview +
+  let question = fmt(drafts.length) + ' محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\n' + preview +
     (drafts.length > 5 ? '\n...' : '') +
-    '\n\nاین محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.';
+    '\n\nاین محصولات منتشر نمی‌شوند و بعداً باید محتوا، تصویر، دسته‌بندی و SEO توسط ادمین سایت تکمیل شود.';
   const free = freePriceCount(drafts);
   if (free > 0) {
-    question += `\n\nهشدار: قیمت ${free} محصول از موارد انتخاب‌شده در Sarvel صفر است و پیش‌نویس آن‌ها با قیمت صفر ساخته می‌شود.`;
+    question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است و پیش‌نویس آن‌ها با قیمت صفر ساخته می‌شود.`;
   }
   if (skippedGroups > 0) {
-    question += `\n\nتوجه: Variationهای ${skippedGroups} محصول متغیر سایت خوانده نشد؛ ` +
-      'ممکن است بعضی از این کالاها در همان Variationها وجود داشته باشند و پیش‌نویس تکراری ساخته شود.';
+    question += `\n\nتوجه: تنوع‌های ${fmt(skippedGroups)} محصول متغیر سایت خوانده نشد؛ ` +
+      'ممکن است بعضی از این کالاها در همان تنوع‌ها وجود داشته باشند و پیش‌نویس تکراری ساخته شود.';
   }
   return question;
 }
@@ -77,6 +78,6 @@ export function scanNote(at) {
  */
 export function undoQuestion(count, kind) {
   if (kind === 'drafts') return count + ' پیش‌نویس آخرین ایجاد به زباله‌دان فروشگاه منتقل شود؟';
-  return 'قیمت و موجودی ' + count + ' کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ ' +
+  return 'قیمت و موجودی ' + fmt(count) + ' کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ ' +
     'کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.';
 }

@@ -1,10 +1,10 @@
 // The review half of the sync panel: the match run with its counters and tables, the filters
 // and the selection, and the pushes of the ticked rows to the store after a confirmation.
-import { $, on } from '../core/dom.js';
-import { fmt } from '../core/format.js';
-import { state } from '../core/state.js';
-import { appSettings } from '../core/settings.js';
-import { messageOf } from '../core/errors.js';
+import { $, on } from '../shared/dom.js';
+import { fmt } from '../shared/format.js';
+import { allProducts } from '../shared/products.js';
+import { appSettings } from '../shared/settings.js';
+import { messageOf } from '../shared/errors.js';
 import { wooStorePost, wooSetStatus } from './api.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
@@ -25,8 +25,8 @@ const saleSource = () => appSettings.wooSalePriceSource || 'site';
  * @param {boolean} [rescan]
  */
 export async function matchWooProducts(rescan = false) {
-  const products = state.products.map(postedProduct);
-  wooSetStatus('در حال تطبیق ' + products.length + ' کالا و مقایسه قیمت و موجودی...', 'info');
+  const products = allProducts().map(postedProduct);
+  wooSetStatus('در حال تطبیق ' + fmt(products.length) + ' کالا و مقایسه قیمت و موجودی...', 'info');
   try {
     const reply = await wooStorePost('/woo/match', rescan ? { products } : { products, scan_at: syncState.scanAt });
     syncState.scanAt = Number(reply.scan?.at) || 0;
@@ -50,7 +50,7 @@ export async function matchWooProducts(rescan = false) {
     showWooStats([
       ['محصولات سایت', count('site_total')],
       ['کالاهای Sarvel', count('total')],
-      ['تطبیقشده', count('matched')],
+      ['تطبیق‌شده', count('matched')],
       ['فقط در Sarvel', count('not_found') + count('no_sku')],
       ['قیمت متفاوت', priceDiffs],
       ['موجودی متفاوت', stockDiffs],
@@ -58,7 +58,7 @@ export async function matchWooProducts(rescan = false) {
     renderWooMatchedTable();
     renderWooRows();
     $('wooManual').hidden = count('not_found') === 0 && count('no_sku') === 0;
-    wooSetStatus('تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' +
+    wooSetStatus('تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.' +
       skippedGroupsNote(syncState.skippedGroups), 'ok');
   } catch (error) {
     wooSetStatus('خطا در تطبیق: ' + messageOf(error), 'err');
@@ -93,10 +93,11 @@ export function renderWooMatchedTable() {
 /** Draws the result table for the current filter, with the rows pre-ticked afresh. */
 export function renderWooRows() {
   const filter = syncState.filter;
-  const rows = filterRows(filter, syncState.records, syncState.siteItems, state.products);
+  const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
   results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
   results.hidden = false;
+  showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {
     button.setAttribute('aria-pressed', String(button.dataset.filter === filter));
   }
@@ -123,11 +124,21 @@ function toggleWooAll(master, className) {
   }
 }
 
+/** Says how many rows are ticked for an update and for a draft. */
+function showTicked() {
+  const count = (className) => $('wooResults').querySelectorAll(`input.${className}:checked`).length;
+  const line = $('wooTicked');
+  line.textContent = `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
+    + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
+  line.hidden = false;
+}
+
 /** Runs the result table's master checkbox (it names the class it ticks) through one listener. */
 export function wireResultTable() {
   on('wooResults', 'change', (event) => {
     const { ticks } = event.target.dataset;
     if (ticks) toggleWooAll(event.target, ticks);
+    showTicked();
   });
   on('wooRescan', 'click', () => matchWooProducts(true));
 }
@@ -149,14 +160,14 @@ export async function applySelectedWooChanges() {
   const source = saleSource();
   const items = tickedRecords('woo-update-check').map((x) => updateItem(x, source));
   if (items.length === 0) {
-    wooSetStatus('هیچ محصول تطبیقشدهای برای بهروزرسانی انتخاب نشده است.', 'err');
+    wooSetStatus('هیچ محصول تطبیق‌شده‌ای برای به‌روزرسانی انتخاب نشده است.', 'err');
     return;
   }
   if (!confirm(updateQuestion(items))) return;
-  wooSetStatus('در حال بهروزرسانی ' + items.length + ' محصول...', 'info');
+  wooSetStatus('در حال به‌روزرسانی ' + fmt(items.length) + ' محصول...', 'info');
   try {
     const reply = await wooStorePost('/woo/update', { items });
-    const { text, kind } = pushStatus('بهروزرسانی تمام شد: ', reply);
+    const { text, kind } = pushStatus('به‌روزرسانی تمام شد: ', reply);
     wooSetStatus(text, kind);
     showPushResults(items, reply);
   } catch (error) {
@@ -170,21 +181,21 @@ export async function createSelectedDrafts() {
   const source = saleSource();
   const records = tickedRecords('woo-draft-check');
   if (records.length === 0) {
-    wooSetStatus('هیچ کالای فقط در Sarvel برای ایجاد پیشنویس انتخاب نشده است.', 'err');
+    wooSetStatus('هیچ کالای فقط در Sarvel برای ایجاد پیش‌نویس انتخاب نشده است.', 'err');
     return;
   }
   // A product without SKU could never be matched to its draft: it is not sent.
   const items = records.map((x) => draftItem(x, source)).filter((item) => item.sku);
   if (!confirm(draftsQuestion(items, draftPreview(items, fmt), syncState.skippedGroups))) return;
-  wooSetStatus('در حال ایجاد ' + items.length + ' پیشنویس...', 'info');
+  wooSetStatus('در حال ایجاد ' + fmt(items.length) + ' پیش‌نویس...', 'info');
   try {
     const reply = await wooStorePost('/woo/create-drafts', { items });
-    const { text, kind } = pushStatus('ایجاد پیشنویسها تمام شد: ', reply);
+    const { text, kind } = pushStatus('ایجاد پیش‌نویس‌ها تمام شد: ', reply);
     wooSetStatus(text, kind);
     showPushResults(items, reply);
     if (Number(reply.success) > 0) await matchWooProducts();
   } catch (error) {
-    wooSetStatus('خطا در ایجاد پیشنویس: ' + messageOf(error), 'err');
+    wooSetStatus('خطا در ایجاد پیش‌نویس: ' + messageOf(error), 'err');
   }
   await refreshLastPush();
 }

@@ -1,7 +1,7 @@
 // How the page's prices become the store's regular and sale price, and where a matched record
-// differs from its store item. The conversions themselves are core's money and status rules.
-import { normPrice, sarvelPriceForSite, storedAmount } from '../core/money.js';
-import { sarvelStockForSite } from '../core/status.js';
+// differs from its store item. The conversions themselves are the shared money and status rules.
+import { normPrice, sarvelPriceForSite, storedAmount } from '../shared/money.js';
+import { sarvelStockForSite } from '../shared/status.js';
 
 /** Page prices the shop may choose to send as the store's sale price, by setting value. */
 export const SALE_PRICE_FIELDS = Object.freeze({

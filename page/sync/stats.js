@@ -1,6 +1,6 @@
 // The sync panel's summary area: the row of counters that the scan and the match leave.
-import { $ } from '../core/dom.js';
-import { esc, fmt } from '../core/format.js';
+import { $ } from '../shared/dom.js';
+import { esc, fmt } from '../shared/format.js';
 
 /**
  * Fills the summary area with a row of counters.

@@ -1,14 +1,23 @@
 // The markup of the sync panel's tables: the products both sides hold, and the result table in
 // its two views. Every value from a record or the store passes through `esc`; prices the page
-// computes go through `fmt`, row numbers are plain digits. No DOM access.
-import { esc, fmt } from '../core/format.js';
-import { sarvelPriceForSite } from '../core/money.js';
-import { sarvelStockForSite, statusOfStock } from '../core/status.js';
+// computes, the store's prices and the row numbers go through `fmt`. No DOM access.
+import { esc, fmt } from '../shared/format.js';
+import { sarvelPriceForSite } from '../shared/money.js';
+import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { wooDifferences, sendsFreePrice } from './rules.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
-const storePrice = (w) => (w?.price == null || w.price === '' ? '-' : String(w.price));
+// The store's price is its text; a number is written as the page writes amounts, anything else as it came.
+const storePrice = (w) => {
+  if (w?.price == null || w.price === '') return '-';
+  return Number.isFinite(Number(w.price)) ? fmt(w.price) : String(w.price);
+};
 const sameOrNot = (differs) => (differs ? 'متفاوت' : 'برابر');
+
+// The store's product types and its variation, in the words of the store's Persian admin.
+const TYPE_WORDS = { simple: 'ساده', variable: 'متغیر', variation: 'تنوع', external: 'خارجی', grouped: 'گروهی' };
+const VARIATION = TYPE_WORDS.variation;
+const typeWord = (type) => TYPE_WORDS[type] ?? type;
 const cells = (list) => list.map((c) => `<td>${esc(c)}</td>`).join('');
 const nameCell = (name) => `<td class="name">${esc(name)}</td>`;
 const table = (head, body) => `<table><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
@@ -43,12 +52,12 @@ export function preTicked(x, source) {
  * @returns {string}
  */
 export function matchedTableHtml(matched, source) {
-  const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel', 'قیمت سایت', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
+  const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel (تومان)', 'قیمت سایت (تومان)', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
   const rows = matched.map((x, i) => {
     const d = wooDifferences(x, source);
-    return `<tr>${cells([i + 1, x.sku || '-'])}${nameCell(x.name)}` +
+    return `<tr>${cells([fmt(i + 1), x.sku || '-'])}${nameCell(x.name)}` +
       cells([fmt(sarvelPriceForSite(x.price)), storePrice(x.woo), pageStockWord(x), statusOfStock(x.woo?.stock_status),
-        d.rowPrice || d.stock ? 'نیاز به بروزرسانی' : 'هماهنگ']) + '</tr>';
+        d.rowPrice || d.stock ? 'نیاز به به‌روزرسانی' : 'هماهنگ']) + '</tr>';
   }).join('');
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
 }
@@ -59,11 +68,11 @@ export function matchedTableHtml(matched, source) {
  * @returns {string}
  */
 export function siteRowsHtml(items) {
-  const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت', 'موجودی']) + '<th colspan="4"></th>';
+  const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
   const rows = items.map((s, i) => {
-    const type = s.kind === 'variation' ? 'Variation' : s.type || 'محصول';
+    const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
-    return `<tr><td></td>${cells([i + 1, s.sku || '-'])}${nameCell(s.name)}` +
+    return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(s.name)}` +
       `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
   }).join('');
   return table(head, rows);
@@ -84,18 +93,18 @@ const checkbox = (cls, x, ticked) =>
 export function matchRowsHtml(records, filter, source) {
   const target = filter === 'sarvel_only' ? 'woo-draft-check' : 'woo-update-check';
   const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
-    heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel→سایت', 'قیمت سایت', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
+    heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel←سایت (تومان)', 'قیمت سایت (تومان)', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
   const rows = records.map((x, i) => {
-    const start = cells([i + 1, x.sku || '-']) + nameCell(x.name);
+    const start = cells([fmt(i + 1), x.sku || '-']) + nameCell(x.name);
     const price = fmt(sarvelPriceForSite(x.price));
     if (x.state !== 'matched') {
       // The page's stock sits under its own column; the store's columns stay empty.
       return `<tr class="woo-missing">${checkbox('woo-draft-check', x, preTicked(x, source))}${start}` +
-        `${cells(['فقط در Sarvel', price])}<td colspan="2"></td>${cells([pageStockWord(x)])}<td colspan="2">آماده Draft</td></tr>`;
+        `${cells(['فقط در Sarvel', price])}<td colspan="2"></td>${cells([pageStockWord(x)])}<td colspan="2">آماده پیش‌نویس</td></tr>`;
     }
     const w = x.woo ?? {};
     const d = wooDifferences(x, source);
-    const id = (w.id ?? '-') + (w.kind === 'variation' ? ' (Variation)' : '');
+    const id = (w.id ?? '-') + (w.kind === 'variation' ? ` (${VARIATION})` : '');
     return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source))}${start}` +
       cells([id, price, storePrice(w), sameOrNot(d.rowPrice), pageStockWord(x), statusOfStock(w.stock_status), sameOrNot(d.stock)]) +
       '</tr>';

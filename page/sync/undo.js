@@ -1,7 +1,8 @@
 // Taking back the last push: the server keeps the values the store held before the last update
 // (or the drafts it created), and this button writes them back after a confirmation.
-import { $ } from '../core/dom.js';
-import { messageOf } from '../core/errors.js';
+import { $ } from '../shared/dom.js';
+import { messageOf } from '../shared/errors.js';
+import { fmt, stampText } from '../shared/format.js';
 import { wooApi, wooStorePost, wooSetStatus } from './api.js';
 import { pushStatus, showPushResults } from './results.js';
 import { undoQuestion } from './questions.js';
@@ -19,7 +20,7 @@ export async function refreshLastPush() {
   const button = $('wooUndo');
   button.disabled = !(Number(kept.count) > 0);
   button.title = button.disabled ? 'چیزی برای بازگرداندن نیست.'
-    : `${kept.count} کالا، ${new Date(Number(kept.time) * 1000).toLocaleString('fa-IR')}`;
+    : `${fmt(kept.count)} کالا، ${stampText(new Date(Number(kept.time) * 1000))}`;
 }
 
 /** Writes back what the store held before the last push, after a confirmation naming the count. */
@@ -31,7 +32,7 @@ export async function undoLastPush() {
     return;
   }
   if (!confirm(undoQuestion(count, kept.kind))) return;
-  wooSetStatus('در حال بازگرداندن ' + count + ' کالا...', 'info');
+  wooSetStatus('در حال بازگرداندن ' + fmt(count) + ' کالا...', 'info');
   try {
     const reply = await wooStorePost('/woo/undo', {});
     const { text, kind } = pushStatus('بازگرداندن تمام شد: ', reply);

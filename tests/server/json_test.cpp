@@ -1,3 +1,5 @@
+// The reply writer's canonical form, and reading bodies: first value only, nesting
+// bounded, typed fields.
 #include <cmath>
 #include <functional>
 #include <limits>

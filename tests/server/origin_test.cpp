@@ -1,3 +1,4 @@
+// The scheme, host and port an address leads to.
 #include "origin.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The page compiled into the executable.
 #include <gtest/gtest.h>
 
 #include "page.h"

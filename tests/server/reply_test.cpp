@@ -1,3 +1,4 @@
+// The replies of the store routes: one JSON value and a newline, labelled.
 #include <functional>
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "client.h"
 #include "stand.h"
+#include "store/client.h"
 
 struct test_store {
   wcstand::Stand stand;

@@ -57,7 +57,7 @@ describe('the Windows program under wine', () => {
     assert.deepEqual(await press(page, 'تست اتصال'), { text: 'اتصال موفق است.', kind: 'woo-status ok' });
     const read = await press(page, 'خواندن کل محصولات سایت');
     assert.equal(read.kind, 'woo-status ok');
-    assert.match(read.text, /^خواندن کاتالوگ سایت کامل شد: \d+ محصول دریافت شد\.$/);
+    assert.match(read.text, /^خواندن کاتالوگ سایت کامل شد: [۰-۹٬]+ محصول دریافت شد\.$/);
     const log = await store.control('GET', 'log');
     assert.ok(log.length > 1 && log.every((e) => e.status === 200), 'every store request was answered 200');
     const all = await (await fetch(`${app.origin}/woo/all`, { method: 'POST' })).json();

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { appForTests, nextDialogs } from './harness.mjs';
 import { openPriceBook, refuseStoreWrites, storedRecords, CATEGORIES_KEY, SETTINGS_KEY } from './pricebook-helpers.mjs';
+import { fmt } from '../../../page/shared/format.js';
 
 const AD_TEXT_KEY = 'sarvel_price_manager_ad_text_v1';
 const DEFAULTS = {
@@ -15,10 +16,10 @@ const DEFAULTS = {
 const RESTORED = 'بازیابی با موفقیت انجام شد. تنظیمات فروشگاه، لوگو و متن تبلیغات نیز در صورت وجود بازیابی شدند.';
 const FAILED = 'خطا در بازیابی: ';
 const RESET_ASKS = [
-  'هشدار: کلیه کالاها، دستهبندیها و تنظیمات برنامه پاک میشوند. آیا ادامه میدهید؟',
+  'هشدار: کلیه کالاها، دسته‌بندی‌ها و تنظیمات برنامه پاک می‌شوند. آیا ادامه می‌دهید؟',
   'تأیید نهایی: این عملیات قابل بازگشت نیست مگر اینکه قبلاً پشتیبان گرفته باشید. مطمئن هستید؟',
 ];
-const question = (n) => `تعداد ${n} کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟`;
+const question = (n) => `تعداد ${fmt(n)} کالا بازیابی شود و اطلاعات فعلی جایگزین گردد؟`;
 const PICTURE = 'data:image/jpeg;base64,/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHR8eHR4=';
 
 const SETTINGS = {
@@ -140,7 +141,7 @@ describe('backup, reset and restore', () => {
       { name: 'ت', id: 7 },
     ];
     const messages = await restoreText(s, JSON.stringify(records), 2);
-    assert.deepEqual(messages, [question(5), `${RESTORED}\n1 کالا شناسه تکراری داشت و شناسه تازه گرفت.`]);
+    assert.deepEqual(messages, [question(5), `${RESTORED}\n۱ کالا شناسه تکراری داشت و شناسه تازه گرفت.`]);
     const after = await dataSet(s.page);
     assert.deepEqual(after.products.map((p) => [p.id, p.name]), [[1, 'الف'], [4, 'پ'], [7, 'ب'], [8, 'ت']]);
     assert.equal(after.storage[CATEGORIES_KEY], JSON.stringify(['صوتی', 'لوازم']));

@@ -74,7 +74,7 @@ describe('bulk price change', () => {
     const s = await book();
     const { page } = s;
     await raiseTools(page);
-    assert.equal(await page.textContent('#bulkPriceTitle'), 'تغییر گروهی قیمت — ۲۳ کالا');
+    assert.equal(await page.textContent('#bulkPriceTitle'), 'تغییر گروهی قیمت — ۲۳ کالای نمایش‌داده‌شده در فهرست');
     assert.deepEqual(await page.$$eval('#bulkSummary b', (bs) => bs.map((b) => b.textContent)), ['۲۲', '۰', '۱', '۰']);
     const rows = await previewRows(page);
     assert.deepEqual(rows.slice(0, 3), [['کالا', 'قیمت فروش'], ['آچار', `۵${G}۰۰۱ ← ۶${G}۰۰۰`], ['پیچ 1', `۱۰${G}۰۰۰ ← ۱۲${G}۰۰۰`]]);
@@ -84,7 +84,7 @@ describe('bulk price change', () => {
     assert.deepEqual(box, [true, true], 'the preview shows some rows and scrolls for the rest');
     assert.deepEqual(await stored(page), PRODUCTS, 'the preview writes nothing');
 
-    assert.deepEqual(await applyChange(s), ['قیمت 22 کالا تغییر کرد. برای برگرداندن آن «بازگرداندن آخرین تغییر گروهی» را بزنید.']);
+    assert.deepEqual(await applyChange(s), ['قیمت ۲۲ کالا تغییر کرد. برای برگرداندن آن «بازگرداندن آخرین تغییر گروهی» را بزنید.']);
     assert.equal(await page.$eval('#bulkPriceModal', (m) => m.classList.contains('show')), false);
     assert.deepEqual(await stored(page), PRODUCTS.map(raised));
 
@@ -93,7 +93,7 @@ describe('bulk price change', () => {
     assert.deepEqual(await stored(page), PRODUCTS.map(raised), 'other categories and the zero price untouched');
     await page.selectOption('#cat', 'ابزار');
     assert.deepEqual((await listText(page)).slice(1, 4), [
-      `1||آچار|۶${G}۰۰۰|۰|موجود`, `2||پیچ 1|۱۲${G}۰۰۰|۰|موجود`, `3||پیچ 10|۱۲${G}۰۰۰|۰|موجود`,
+      `۱||آچار|۶${G}۰۰۰|۰|موجود`, `۲||پیچ 1|۱۲${G}۰۰۰|۰|موجود`, `۳||پیچ 10|۱۲${G}۰۰۰|۰|موجود`,
     ]);
     assert.equal(await page.$$eval('#tbody .price-change-tag', (tags) => tags.length), 22);
     await s.close();
@@ -132,8 +132,8 @@ describe('bulk price change', () => {
     await page.waitForFunction(() => document.querySelector('input.inline-price[data-id="2"]').value === '۷٬۰۰۰');
 
     assert.deepEqual(await undo(s, 2), [
-      'آخرین تغییر گروهی قیمت، روی 22 کالا، بازگردانده شود؟',
-      'قیمت 21 کالا به پیش از آخرین تغییر گروهی بازگشت.\nاین کالاها پس از تغییر گروهی ویرایش شده‌اند و ویرایششان ماند: آچار',
+      'آخرین تغییر گروهی قیمت، روی ۲۲ کالا، بازگردانده شود؟',
+      'قیمت ۲۱ کالا به پیش از آخرین تغییر گروهی بازگشت.\nاین کالاها پس از تغییر گروهی ویرایش شده‌اند و ویرایش‌شان ماند: آچار',
     ]);
     const back = PRODUCTS.map((p) => (p.id === WRENCH.id ? wrench : p));
     assert.deepEqual(await stored(page), back);

@@ -1,6 +1,7 @@
 // "ساخت بسته خروجی", "پشتیبان کامل برنامه" and "قالب ورود Excel" in Chromium against the real
 // executable: the archives read back with JSZip, the export bundle's backup restored into a fresh
-// profile, the source bundle's page opened from disk, and the template filled in LibreOffice.
+// profile, the source bundle's page opened from disk, and the filled template imported as it
+// downloads and as LibreOffice saves it.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -129,36 +130,44 @@ describe('the source bundle', () => {
 });
 
 describe('the import template', () => {
-  it('is one header line, and filled in LibreOffice it imports without columns 7 to 9', async () => {
+  it('is one header line, and filled in it imports every column, as it downloads and saved by LibreOffice as a workbook', async () => {
     const s = await openPage(browser, app.url);
     await drawn(s.page);
     const template = await download(s.page, 'قالب ورود Excel');
     assert.equal(template.name, 'قالب-ورود-کالا.csv');
     assert.deepEqual([...template.bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf]);
     assert.equal(template.bytes.toString('utf8'), TEMPLATE_CSV);
+    await s.close();
 
     const rows = [
-      'هدفون,HP-1,بی‌سیم,صوتی,450000,420000,300000,400000,500000,موجود,https://shop.example/hp',
-      'کابل,CB-2,,لوازم,90000,,50000,80000,95000,ناموجود,',
+      'هدفون,HP-1,"بی‌سیم، با ""نویزگیر""",صوتی,450000,420000,300000,400000,500000,موجود,https://shop.example/hp',
+      'کابل,CB-2,,لوازم,"90,000",,50000,80000,95000,ناموجود,',
     ];
-    const csv = join(dir, 'filled.csv');
-    await writeFile(csv, Buffer.concat([template.bytes, Buffer.from(rows.join('\n') + '\n')]));
+    const csv = Buffer.concat([template.bytes, Buffer.from(rows.join('\r\n') + '\r\n')]);
+    await writeFile(join(dir, 'filled.csv'), csv);
     await promisify(execFile)('soffice', [
       '--headless', `-env:UserInstallation=file://${dir}/profile`, '--convert-to', 'xlsx',
-      '--infilter=CSV:44,34,76,1', '--outdir', join(dir, 'out'), csv,
+      '--infilter=CSV:44,34,76,1', '--outdir', join(dir, 'out'), join(dir, 'filled.csv'),
     ], { timeout: 120000 });
-    const workbook = await readFile(join(dir, 'out', 'filled.xlsx'));
-    await s.page.setInputFiles('#excelInput', { name: 'filled.xlsx', buffer: workbook });
-    await s.page.waitForFunction(() => document.getElementById('count').textContent === '۲');
-    const stored = await s.page.evaluate(() => readAll());
-    const taken = stored.map((p) => [p.name, p.sku, p.description, p.category, p.price, p.discountPrice || 0, p.status, p.url || '']);
-    assert.deepEqual(taken, [
-      ['هدفون', 'HP-1', 'بی‌سیم', 'صوتی', 450000, 420000, 'موجود', 'https://shop.example/hp'],
-      ['کابل', 'CB-2', '', 'لوازم', 90000, 0, 'ناموجود', ''],
-    ]);
-    for (const p of stored) {
-      assert.deepEqual([p.purchasePrice, p.wholesalePrice, p.consumerPrice], [undefined, undefined, undefined], `${p.name}: columns 7 to 9 are left aside`);
+    const files = [
+      { name: 'filled.csv', mimeType: 'text/csv', buffer: csv },
+      { name: 'filled.xlsx', buffer: await readFile(join(dir, 'out', 'filled.xlsx')) },
+    ];
+    for (const file of files) {
+      const book = await openPage(browser, app.url);
+      await drawn(book.page);
+      await book.page.setInputFiles('#excelInput', file);
+      await book.page.waitForFunction(() => document.getElementById('count').textContent === '۲');
+      const stored = await book.page.evaluate(() => readAll());
+      const taken = stored.map((p) => [
+        p.name, p.sku, p.description, p.category, p.price, p.discountPrice || 0, p.purchasePrice, p.wholesalePrice, p.consumerPrice,
+        p.status, p.url || '',
+      ]);
+      assert.deepEqual(taken, [
+        ['هدفون', 'HP-1', 'بی‌سیم، با "نویزگیر"', 'صوتی', 450000, 420000, 300000, 400000, 500000, 'موجود', 'https://shop.example/hp'],
+        ['کابل', 'CB-2', '', 'لوازم', 90000, 0, 50000, 80000, 95000, 'ناموجود', ''],
+      ], file.name);
+      await book.close();
     }
-    await s.close();
   });
 });

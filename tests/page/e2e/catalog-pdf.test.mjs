@@ -12,7 +12,7 @@ import { launchBrowser } from './harness.mjs';
 import { sampleProducts, samplePictures, sampleSku, sampleCategoryTag } from './sample-products.mjs';
 import { catalogHtml } from '../../../page/output/catalog.js';
 import { catalogAmount } from '../../../page/output/catalog-prices.js';
-import { DEFAULT_SETTINGS } from '../../../page/core/settings.js';
+import { DEFAULT_SETTINGS } from '../../../page/shared/settings.js';
 
 const BUILD = fileURLToPath(new URL('../../../build/', import.meta.url));
 const COUNT = 40;

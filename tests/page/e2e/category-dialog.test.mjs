@@ -18,7 +18,7 @@ async function open(categories = ['ابزار', 'روشنایی']) {
   const s = await openPriceBook(running.browser, running.app.url, { categories, products: PRODUCTS });
   // Only products use this one: the saved list forgets it, as after an import.
   await s.page.evaluate((key) => localStorage.setItem(key, JSON.stringify(['ابزار', 'روشنایی'])), CATEGORIES_KEY);
-  await s.page.click('text=مدیریت دستهها');
+  await s.page.click('text=مدیریت دسته‌ها');
   return s;
 }
 const names = (page) => page.$$eval('#categoryList .category-item input', (inputs) => inputs.map((i) => i.value));
@@ -43,14 +43,14 @@ describe('adding', () => {
     assert.equal(await page.evaluate(() => document.activeElement.id), 'newCategoryName');
     await page.fill('#newCategoryName', '  لوازم  ');
     await page.click('text=افزودن');
-    assert.equal(s.dialogs.at(-1).message, 'دستهبندی ایجاد شد. اکنون میتوانید کالاهای این دسته را تعریف کنید.');
+    assert.equal(s.dialogs.at(-1).message, 'دسته‌بندی ایجاد شد. اکنون می‌توانید کالاهای این دسته را تعریف کنید.');
     assert.equal(await page.inputValue('#newCategoryName'), '');
     assert.deepEqual(await saved(page), ['ابزار', 'روشنایی', 'لوازم']);
     assert.ok((await page.$$eval('#cat option', (os) => os.map((o) => o.value))).includes('لوازم'));
     for (const name of [' ابزار', APOSTROPHE]) {
       await page.fill('#newCategoryName', name);
       await page.click('text=افزودن');
-      assert.equal(s.dialogs.at(-1).message, 'این دستهبندی از قبل وجود دارد.', name);
+      assert.equal(s.dialogs.at(-1).message, 'این دسته‌بندی از قبل وجود دارد.', name);
     }
     assert.equal(s.dialogs.length, 3);
     await s.close();
@@ -71,7 +71,7 @@ describe('renaming', () => {
     assert.equal(s.dialogs.length, 0);
 
     await rename(page, 'روشنایی', 'ابزار برقی');
-    assert.equal(s.dialogs.at(-1).message, 'نام دستهبندی تکراری است.');
+    assert.equal(s.dialogs.at(-1).message, 'نام دسته‌بندی تکراری است.');
     await s.close();
   });
 
@@ -92,7 +92,7 @@ describe('renaming', () => {
     await page.evaluate(() => { IDBObjectStore.prototype.clear = () => { throw new DOMException('the disk is full', 'QuotaExceededError'); }; });
     const told = page.waitForEvent('dialog').then((d) => d.message());
     await rename(page, 'ابزار', 'نو');
-    assert.match(await told, /^تغییر نام دستهبندی ذخیره نشد.*the disk is full$/);
+    assert.match(await told, /^تغییر نام دسته‌بندی ذخیره نشد.*the disk is full$/);
     assert.deepEqual(await saved(page), ['ابزار', 'روشنایی']);
     assert.deepEqual(await names(page), ['ابزار', APOSTROPHE, 'روشنایی']);
     assert.equal((await listText(page))[0], '# ابزار (۲ کالا)');
@@ -105,14 +105,14 @@ describe('deleting', () => {
     const s = await open();
     const { page } = s;
     await remove(page, 'ابزار');
-    assert.equal(s.dialogs.at(-1).message, 'این دستهبندی 2 کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.');
+    assert.equal(s.dialogs.at(-1).message, 'این دسته‌بندی ۲ کالا دارد. ابتدا کالاها را حذف یا به دسته دیگری منتقل کنید.');
     await page.click('#categoryModal button.secondary');
     await page.selectOption('#cat', 'روشنایی');
     assert.deepEqual(await listText(page), ['کالایی یافت نشد.']);
-    await page.click('text=مدیریت دستهها');
+    await page.click('text=مدیریت دسته‌ها');
     s.acceptDialogs = false;
     await remove(page, 'روشنایی');
-    assert.deepEqual(s.dialogs.at(-1), { type: 'confirm', message: 'دستهبندی «روشنایی» حذف شود؟' });
+    assert.deepEqual(s.dialogs.at(-1), { type: 'confirm', message: 'دسته‌بندی «روشنایی» حذف شود؟' });
     assert.deepEqual(await saved(page), ['ابزار', 'روشنایی']);
     s.acceptDialogs = true;
     await remove(page, 'روشنایی');
@@ -125,11 +125,11 @@ describe('deleting', () => {
   it('deletes a name with an apostrophe once no product uses it, and shows when none is left', async () => {
     const s = await openPriceBook(running.browser, running.app.url, { categories: [APOSTROPHE] });
     const { page } = s;
-    await page.click('text=مدیریت دستهها');
+    await page.click('text=مدیریت دسته‌ها');
     await remove(page, APOSTROPHE);
-    assert.equal(s.dialogs.at(-1).message, `دستهبندی «${APOSTROPHE}» حذف شود؟`);
+    assert.equal(s.dialogs.at(-1).message, `دسته‌بندی «${APOSTROPHE}» حذف شود؟`);
     assert.deepEqual(await saved(page), []);
-    assert.equal(await page.textContent('#categoryList'), 'دستهبندیای وجود ندارد.');
+    assert.equal(await page.textContent('#categoryList'), 'دسته‌بندی‌ای وجود ندارد.');
     await page.mouse.click(5, 5);
     await page.waitForSelector('#categoryModal', { state: 'hidden' });
     await s.close();

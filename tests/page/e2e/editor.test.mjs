@@ -59,7 +59,7 @@ describe('adding a product', () => {
 
     await page.reload();
     await page.waitForSelector('#tbody img.thumb[src]');
-    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `1|DR-100|دریل شارژی|۲${G}۵۰۰${G}۰۰۰|۲${G}۴۰۰${G}۰۰۰|موجود`]);
+    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `۱|DR-100|دریل شارژی|۲${G}۵۰۰${G}۰۰۰|۲${G}۴۰۰${G}۰۰۰|موجود`]);
     assert.equal(await page.getAttribute('#tbody img.thumb', 'src'), imageData);
     assert.equal(await page.getAttribute('#tbody img.thumb', 'alt'), 'دریل شارژی');
     await s.close();
@@ -141,7 +141,7 @@ describe('the checks', () => {
     await newProduct(page, { '#eName': 'x' });
     assert.equal(await page.$$eval('#eCat option', (os) => os.length), 0);
     await page.keyboard.press('Enter');
-    assert.deepEqual(s.dialogs, [{ type: 'alert', message: 'ابتدا یک دستهبندی ایجاد کنید.' }]);
+    assert.deepEqual(s.dialogs, [{ type: 'alert', message: 'ابتدا یک دسته‌بندی ایجاد کنید.' }]);
     assert.deepEqual(await stored(page), []);
     await s.close();
   });
@@ -153,7 +153,7 @@ describe('the checks', () => {
     assert.equal(await page.$eval('#eCat', (select) => select.selectedIndex), -1);
     await page.focus('#eName');
     await page.keyboard.press('Enter');
-    assert.deepEqual(s.dialogs, [{ type: 'alert', message: 'ابتدا یک دستهبندی ایجاد کنید.' }]);
+    assert.deepEqual(s.dialogs, [{ type: 'alert', message: 'ابتدا یک دسته‌بندی ایجاد کنید.' }]);
     assert.equal((await stored(page))[0].category, ' ابزار ');
     await s.close();
   });
@@ -217,7 +217,7 @@ describe('money fields', () => {
     await closed(page);
     [record] = await stored(page);
     assert.deepEqual([record.price, record.previousPrice], [950, 900]);
-    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', `1||x|۹۵|۱${G}۲۳۴٫۵|ناموجود`]);
+    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', `۱||x|۹۵|۱${G}۲۳۴٫۵|ناموجود`]);
     await s.close();
   });
 });
@@ -285,7 +285,7 @@ describe('deleting', () => {
     await page.click('#tbody tr:has-text("دریل") button.danger');
     await page.waitForFunction(() => document.querySelectorAll('#tbody tr:not(.category-row)').length === 1);
     assert.deepEqual((await stored(page)).map((r) => r.name), ['آچار']);
-    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', '1||آچار|۰|۰|ناموجود']);
+    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', '۱||آچار|۰|۰|ناموجود']);
     assert.equal(await page.textContent('#updated'), stamp);
     await s.close();
   });
@@ -307,14 +307,14 @@ describe('a write that the browser refuses', () => {
     const told = alerted(page);
     await page.keyboard.press('Enter');
     assert.match(await told, /^ذخیره کالا انجام نشد.*the disk is full$/);
-    assert.deepEqual(await listText(page), ['کالایی یافت نشد.']);
+    assert.deepEqual(await listText(page), ['هنوز کالایی ندارید؛ با «+ محصول جدید» کالا بیفزایید یا با «ورود از Excel» فهرست خود را بیاورید.']);
     assert.equal(await isOpen(page), true);
 
     await allow(page, 'put');
     await page.keyboard.press('Enter');
     await closed(page);
     assert.deepEqual((await stored(page)).map((r) => [r.id, r.name]), [[1, 'x']]);
-    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', '1||x|۰|۰|موجود']);
+    assert.deepEqual(await listText(page), ['# ابزار (۱ کالا)', '۱||x|۰|۰|موجود']);
     await s.close();
   });
 
@@ -331,7 +331,7 @@ describe('a write that the browser refuses', () => {
     const told = alerted(page);
     await page.keyboard.press('Enter');
     assert.match(await told, /^ذخیره کالا انجام نشد/);
-    assert.deepEqual(await listText(page), ['# ابزار (۲ کالا)', '1||دیگر|۰|۰|ناموجود', '2||قدیم|۱۰۰|۰|موجود']);
+    assert.deepEqual(await listText(page), ['# ابزار (۲ کالا)', '۱||دیگر|۰|۰|ناموجود', '۲||قدیم|۱۰۰|۰|موجود']);
     await page.click('#modal button.secondary');
     // Still undated, as a reload would read it: the refused save's time went with it.
     await page.selectOption('#sortBy', 'updated');
@@ -348,7 +348,7 @@ describe('a write that the browser refuses', () => {
     const told = alerted(page);
     await page.click('#tbody tr:has-text("a") button.danger');
     assert.match(await told, /^حذف کالا انجام نشد.*the disk is full$/);
-    assert.deepEqual(await listText(page), ['# ابزار (۲ کالا)', '1||a|۰|۰|ناموجود', '2||b|۰|۰|ناموجود']);
+    assert.deepEqual(await listText(page), ['# ابزار (۲ کالا)', '۱||a|۰|۰|ناموجود', '۲||b|۰|۰|ناموجود']);
     assert.equal((await stored(page)).length, 2);
     await s.close();
   });

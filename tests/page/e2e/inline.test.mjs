@@ -144,7 +144,7 @@ describe('a write that the browser refuses', () => {
     await page.keyboard.type('9');
     await page.keyboard.press('Enter');
     assert.match(await told, /^ذخیره قیمت انجام نشد.*the disk is full$/);
-    assert.equal((await listText(page))[1], `1||کالا 1|۱${G}۰۰۰|۰|موجود`);
+    assert.equal((await listText(page))[1], `۱||کالا 1|۱${G}۰۰۰|۰|موجود`);
     assert.equal((await stored(page))[0].price, 1000);
     await s.close();
   });

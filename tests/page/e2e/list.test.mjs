@@ -23,13 +23,13 @@ describe('start-up', () => {
     const s = await open({ products: PRODUCTS });
     assert.deepEqual(await listText(s.page), [
       '# بدون دستهبندی (۱ کالا)',
-      `1|BT-4|باتری|۱۵${G}۰۰۰|۰|موجود`,
+      `۱|BT-4|باتری|۱۵${G}۰۰۰|۰|موجود`,
       '# ابزار (۲ کالا)',
-      `2|AC-3|آچار|۹۰${G}۰۰۰|۰|موجود`,
-      `3|DR-1|دریل|۲${G}۵۰۰${G}۰۰۰|۲${G}۴۰۰${G}۰۰۰|موجود`,
+      `۲|AC-3|آچار|۹۰${G}۰۰۰|۰|موجود`,
+      `۳|DR-1|دریل|۲${G}۵۰۰${G}۰۰۰|۲${G}۴۰۰${G}۰۰۰|موجود`,
       '# روشنایی (۲ کالا)',
-      `4|CB-5|کابل|۳۰۰${G}۰۰۰|۰|ناموجود`,
-      `5|LP-2|لامپ|۹۰${G}۰۰۰|۰|ناموجود`,
+      `۴|CB-5|کابل|۳۰۰${G}۰۰۰|۰|ناموجود`,
+      `۵|LP-2|لامپ|۹۰${G}۰۰۰|۰|ناموجود`,
     ]);
     assert.deepEqual(await counters(s.page), ['۵', '۳', '۳', '۲']);
     assert.equal(await s.page.textContent('#mainPriceHeader'), 'قیمت (ریال)');
@@ -38,7 +38,7 @@ describe('start-up', () => {
 
   it('shows the empty row on an empty store, writes no product and normalises the saved categories', async () => {
     const s = await open({ categories: [' لوازم ', 'لوازم', '', 7] });
-    assert.deepEqual(await listText(s.page), ['کالایی یافت نشد.']);
+    assert.deepEqual(await listText(s.page), ['هنوز کالایی ندارید؛ با «+ محصول جدید» کالا بیفزایید یا با «ورود از Excel» فهرست خود را بیاورید.']);
     assert.deepEqual(await counters(s.page), ['۰', '۰', '۰', '۰']);
     assert.notEqual(await s.page.textContent('#updated'), '-');
     assert.deepEqual(await s.page.evaluate(() => readAll()), []);
@@ -127,7 +127,7 @@ describe('sorting, filtering and searching', () => {
     await s.page.selectOption('#cat', 'تنها');
     await s.page.click('#tbody button.danger');
     await s.page.waitForFunction(() => document.getElementById('cat').value === '');
-    assert.deepEqual(await listText(s.page), ['# دیگر (۱ کالا)', '1||b|۰|۰|ناموجود']);
+    assert.deepEqual(await listText(s.page), ['# دیگر (۱ کالا)', '۱||b|۰|۰|ناموجود']);
     await s.close();
   });
 });
@@ -163,7 +163,7 @@ describe('rows', () => {
       settings: { currency: 'toman', color: '#7c3aed' },
       products: [{ id: 1, name: 'x', category: 'c', price: 12345, sitePrice: 900, status: 'موجود' }],
     });
-    assert.deepEqual(await listText(s.page), ['# c (۱ کالا)', `1||x|۱${G}۲۳۴\u066b۵|۹۰|موجود`]);
+    assert.deepEqual(await listText(s.page), ['# c (۱ کالا)', `۱||x|۱${G}۲۳۴\u066b۵|۹۰|موجود`]);
     assert.equal(await s.page.textContent('#mainPriceHeader'), 'قیمت (تومان)');
     assert.equal(await s.page.$eval('header.top', (h) => getComputedStyle(h).backgroundImage),
       'linear-gradient(135deg, rgb(12, 74, 110), rgb(124, 58, 237))');

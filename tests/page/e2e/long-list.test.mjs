@@ -46,7 +46,7 @@ describe('a list of 5,000 products', () => {
     // product of the last category by name.
     const last = await page.$eval(lastRow, (tr) => ({ name: tr.querySelector('.name').textContent, id: Number(tr.querySelector('.inline-price').dataset.id) }));
     assert.equal(last.name, products.find((p) => p.id === last.id).name);
-    assert.equal(await page.$eval(lastRow, (tr) => tr.cells[0].textContent), '5000');
+    assert.equal(await page.$eval(lastRow, (tr) => tr.cells[0].textContent), '۵٬۰۰۰');
     await page.fill(`${lastRow} .inline-price`, '4321');
     await page.press(`${lastRow} .inline-price`, 'Enter');
     await page.waitForSelector(`${lastRow} .inline-price.saved`);

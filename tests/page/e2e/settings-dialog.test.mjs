@@ -122,7 +122,7 @@ describe('saving the settings dialog', () => {
   it('stores the record whole, recolours the page at once and after a reload, and redraws amounts in tomans', async () => {
     const s = await open();
     const { page } = s;
-    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `1|L-1|چراغ|۱۲${G}۳۴۵|۲۰${G}۰۰۰|موجود`]);
+    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `۱|L-1|چراغ|۱۲${G}۳۴۵|۲۰${G}۰۰۰|موجود`]);
     await openDialog(page);
     await fillDialog(page, CHANGES);
     await save(page);
@@ -136,7 +136,7 @@ describe('saving the settings dialog', () => {
     assert.equal(colours.button, SIENNA);
     assert.match(colours.header, new RegExp(SIENNA.replace(/[()]/g, '\\$&')));
     assert.equal(await page.textContent('#mainPriceHeader'), 'قیمت (تومان)');
-    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `1|L-1|چراغ|۱${G}۲۳۴${D}۵|۲${G}۰۰۰|موجود`]);
+    assert.deepEqual(await listText(page), ['# روشنایی (۱ کالا)', `۱|L-1|چراغ|۱${G}۲۳۴${D}۵|۲${G}۰۰۰|موجود`]);
 
     await page.reload();
     await page.waitForSelector('#tbody tr');
@@ -156,12 +156,12 @@ describe('saving the settings dialog', () => {
     await save(page);
     const catalog = await saveCatalog(page);
     assert.equal(catalog.name, 'catalog-7.html');
-    assert.match(catalog.html, /<title>فروشگاه &lt;نو&gt; - لیست قیمت 7<\/title>/);
+    assert.match(catalog.html, /<title>فروشگاه &lt;نو&gt; - لیست قیمت ۷<\/title>/);
     assert.match(catalog.html, /<h1>فروشگاه &lt;نو&gt;<\/h1>/);
-    assert.match(catalog.html, /قالب: مدرن/);
+    assert.doesNotMatch(catalog.html, /قالب/);
     assert.match(catalog.html, /linear-gradient\(135deg,#a0522d,#102d3b\)/);
     assert.match(catalog.html, /قیمت \(تومان\)/);
-    assert.match(catalog.html, /1,235/);
+    assert.match(catalog.html, /۱٬۲۳۵/);
     await s.close();
   });
 

@@ -30,12 +30,12 @@ function describeControls(selector) {
 }
 
 const TOOLBAR = [
-  'input#q type=search placeholder=جستوجوی نام، مدل یا دستهبندی...',
-  'select#cat =همه دستهها',
-  'select#st =همه وضعیتها | موجود=موجود | ناموجود=ناموجود',
-  'select#sortBy category=مرتبسازی: دستهبندی | name=نام کالا | priceAsc=قیمت کم به زیاد | priceDesc=قیمت زیاد به کم | updated=آخرین تغییر',
+  'input#q type=search placeholder=جست‌وجوی نام، مدل یا دسته‌بندی...',
+  'select#cat =همه دسته‌ها',
+  'select#st =همه وضعیت‌ها | موجود=موجود | ناموجود=ناموجود',
+  'select#sortBy category=مرتب‌سازی: دسته‌بندی | name=نام کالا | priceAsc=قیمت کم به زیاد | priceDesc=قیمت زیاد به کم | updated=آخرین تغییر',
   'button "+ محصول جدید" → openProductModal()',
-  'button.light "مدیریت دستهها" → openCategoryModal()',
+  'button.light "مدیریت دسته‌ها" → openCategoryModal()',
   'button.light "تنظیمات فروشگاه" → openSettingsModal()',
   'button.light "اتصال به سایت" → openWooModal()',
   'button "خروجی Excel" → exportXlsx()',
@@ -49,23 +49,23 @@ const SUBTOOLBAR = [
   'label.filebtn "بازیابی اطلاعات" [input#backupInput type=file accept=application/json,.json onchange=importBackup(event)]',
   'button.light "پشتیبان کامل برنامه" → exportSourceBackup()',
   'button.danger "پاک کردن کلیه اطلاعات" → clearAllData()',
-  'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet onchange=importExcel(event)]',
+  'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet,.csv,text/csv onchange=importExcel(event)]',
   'button.light "قالب ورود Excel" → downloadExcelTemplate()',
   'button.light "ساخت بسته خروجی" → exportAllPackage()',
   'button#bulkPriceUndo.light "بازگرداندن آخرین تغییر گروهی"',
   'label.toggle "خروجی فقط کالاهای موجود" [input#onlyAvailableOutput type=checkbox]',
-  'span.hint "کاتالوگ HTML جستوجو و لینک فعال دارد؛ PDF از مسیر چاپ Chrome ساخته میشود."',
+  'span.hint "کاتالوگ HTML جست‌وجو و لینک فعال دارد؛ PDF از مسیر چاپ Chrome ساخته می‌شود."',
 ];
 
 const COUNTERS = [
   ['تعداد کالا', 'count', '0'],
-  ['دستهبندیها', 'categoryCount', '0'],
+  ['دسته‌بندی‌ها', 'categoryCount', '0'],
   ['کالاهای موجود', 'available', '0'],
   ['کالاهای ناموجود', 'unavailable', '0'],
   ['آخرین تغییر', 'updated', '-'],
 ];
 
-const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت', 'وضعیت', 'عملیات'];
+const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت (ریال)', 'وضعیت', 'عملیات'];
 
 const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal', 'bulkPriceModal'];
 
@@ -77,7 +77,7 @@ describe('the served markup, before any script runs', () => {
     assert.equal(await page.getAttribute('html', 'lang'), 'fa');
     assert.equal(await page.getAttribute('html', 'dir'), 'rtl');
     assert.equal(await page.textContent('header.top h1'), 'Sarvel Price Manager');
-    assert.equal(await page.textContent('header.top .subtitle'), 'مدیریت حرفهای لیست قیمت، خروجی Excel، کاتالوگ HTML و چاپ A4');
+    assert.equal(await page.textContent('header.top .subtitle'), 'مدیریت حرفه‌ای لیست قیمت، خروجی Excel، کاتالوگ HTML و چاپ A4');
     assert.equal(await page.textContent('header.top .version'), 'نسخه 1.9.31 — اصلاح ذخیره دائمی اطلاعات');
 
     assert.deepEqual(await page.evaluate(describeControls, '.wrap > .panel > .toolbar'), TOOLBAR);

@@ -63,7 +63,8 @@ describe('the connection', () => {
     await running.store.control('DELETE', 'log');
     try {
       assert.deepEqual(await press(s.page, 'تست اتصال'), {
-        text: `اتصال ناموفق: تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: HTTP 503 | ${body}`,
+        text: 'اتصال ناموفق: تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: فروشگاه در دسترس نیست یا با خطای داخلی پاسخ داد؛'
+          + ' کمی بعد دوباره تلاش کنید یا به مدیر سایت خبر دهید. پیام فروشگاه: «\u2068Store is down\u2069»',
         kind: 'woo-status err',
       });
       const log = await running.store.control('GET', 'log');
@@ -90,15 +91,15 @@ describe('the full catalog read', () => {
     ]);
     await openPanel(page);
     assert.deepEqual(await press(page, 'خواندن کل محصولات سایت'), {
-      text: 'خواندن کاتالوگ سایت کامل شد: 7 محصول دریافت شد.',
+      text: 'خواندن کاتالوگ سایت کامل شد: ۷ محصول دریافت شد.',
       kind: 'woo-status ok',
     });
     assert.deepEqual(await summary(page), [
-      ['کل محصولات سایت', '۷'],
+      ['کل محصولات سایت (با تنوع‌ها)', '۷'],
       ['کل کالاهای Sarvel', '۷'],
       ['SKU مشترک', '۳'],
       ['فقط در Sarvel', '۲'],
-      ['فقط در سایت', '۶'],
+      ['فقط در سایت (با تنوع‌ها)', '۶'],
     ]);
     assert.equal(await page.isVisible('#wooFilters'), true);
     assert.equal(await page.isVisible('#wooResults'), false, 'the table waits for a filter');
@@ -108,15 +109,15 @@ describe('the full catalog read', () => {
     const parent = (name) => items.find((i) => i.name === name).id;
     const shirt = parent('تی‌شرت نخی');
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => r.slice(2)), [
-      ['SAF-۰۰۲', 'زعفران نیم مثقالی', 'simple', '410000', 'موجود', ''],
-      ['-', 'تی‌شرت نخی', 'variable', '399000', 'موجود', ''],
-      ['TSH-M', 'تی‌شرت نخی - M', 'Variation', '450000', 'موجود', `والد: ${shirt}`],
-      ['TSH-L', 'تی‌شرت نخی - L', 'Variation', '399000', 'موجود', `والد: ${shirt}`],
-      ['TSH-XL', 'تی‌شرت نخی — Variation', 'Variation', '480000', 'ناموجود', `والد: ${shirt}`],
-      ['-', 'کفش ورزشی', 'variable', '2350000', 'موجود', ''],
-      ['SHOE-۴۱-WHT', 'کفش ورزشی - سفید', 'Variation', '2350000', 'موجود', `والد: ${parent('کفش ورزشی')}`],
-      ['-', 'دفتر ۱۰۰ برگ', 'simple', '45000', 'موجود', ''],
-      ['PEN-1', 'مداد مشکی', 'simple', '12000', 'موجود', ''],
+      ['SAF-۰۰۲', 'زعفران نیم مثقالی', 'ساده', '۴۱۰٬۰۰۰', 'موجود', ''],
+      ['-', 'تی‌شرت نخی', 'متغیر', '۳۹۹٬۰۰۰', 'موجود', ''],
+      ['TSH-M', 'تی‌شرت نخی - M', 'تنوع', '۴۵۰٬۰۰۰', 'موجود', `والد: ${shirt}`],
+      ['TSH-L', 'تی‌شرت نخی - L', 'تنوع', '۳۹۹٬۰۰۰', 'موجود', `والد: ${shirt}`],
+      ['TSH-XL', 'تی‌شرت نخی — Variation', 'تنوع', '۴۸۰٬۰۰۰', 'ناموجود', `والد: ${shirt}`],
+      ['-', 'کفش ورزشی', 'متغیر', '۲٬۳۵۰٬۰۰۰', 'موجود', ''],
+      ['SHOE-۴۱-WHT', 'کفش ورزشی - سفید', 'تنوع', '۲٬۳۵۰٬۰۰۰', 'موجود', `والد: ${parent('کفش ورزشی')}`],
+      ['-', 'دفتر ۱۰۰ برگ', 'ساده', '۴۵٬۰۰۰', 'موجود', ''],
+      ['PEN-1', 'مداد مشکی', 'ساده', '۱۲٬۰۰۰', 'موجود', ''],
     ]);
 
     await page.locator('#wooModal').getByRole('button', { name: 'بستن', exact: true }).click();

@@ -15,7 +15,7 @@ const PRODUCTS = [
   { id: 1, sku: 'A1', name: 'هماهنگ', price: 1000, status: 'موجود', stock: 1 },
   { id: 2, sku: 'N1', name: 'تازه', price: 1500, status: 'موجود', stock: 1 },
 ];
-const MATCHED = 'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.';
+const MATCHED = 'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.';
 
 const running = syncForTests({ catalog: CATALOG });
 

@@ -3,6 +3,7 @@
 // stand-in store. Every test starts from the same store catalog and price list.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { fmt } from '../../../page/shared/format.js';
 import { fileURLToPath } from 'node:url';
 import { openPanel, press, rows, seed, summary } from './sync-panel.mjs';
 import { syncForTests } from './sync-setup.mjs';
@@ -39,7 +40,7 @@ async function matched(products = PRODUCTS, options = {}) {
   await seed(s.page, products);
   await openPanel(s.page);
   assert.equal((await press(s.page, 'تطبیق قیمت و موجودی')).text,
-    'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+    'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
   return s;
 }
 
@@ -63,31 +64,31 @@ describe('the match', () => {
     assert.deepEqual(await summary(page), [
       ['محصولات سایت', '۶'],
       ['کالاهای Sarvel', '۷'],
-      ['تطبیقشده', '۵'],
+      ['تطبیق‌شده', '۵'],
       ['فقط در Sarvel', '۲'],
       ['قیمت متفاوت', '۳'],
       ['موجودی متفاوت', '۱'],
     ]);
     assert.equal(await page.textContent('#wooMatchedCount'), '۵');
     assert.deepEqual(await rows(page, '#wooMatchedResults'), [
-      ['1', 'A1', 'هماهنگ', '۱۰۰', '100', 'موجود', 'موجود', 'هماهنگ'],
-      ['2', 'A2', 'قیمت تازه', '۲۵۰', '200', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['3', 'a3', 'تمام‌شده', '۳۰۰', '300', 'ناموجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['4', 'A4', 'بی‌قیمت', '۰', '400', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
-      ['5', 'V-1', 'پیراهن آبی', '۶۰۰', '500', 'موجود', 'موجود', 'نیاز به بروزرسانی'],
+      ['۱', 'A1', 'هماهنگ', '۱۰۰', '۱۰۰', 'موجود', 'موجود', 'هماهنگ'],
+      ['۲', 'A2', 'قیمت تازه', '۲۵۰', '۲۰۰', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['۳', 'a3', 'تمام‌شده', '۳۰۰', '۳۰۰', 'ناموجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['۴', 'A4', 'بی‌قیمت', '۰', '۴۰۰', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
+      ['۵', 'V-1', 'پیراهن آبی', '۶۰۰', '۵۰۰', 'موجود', 'موجود', 'نیاز به به‌روزرسانی'],
     ]);
     assert.equal(await page.isVisible('#wooManual'), true, 'two products are not in the store');
 
     const items = await running.store.control('GET', 'items');
     const id = (sku) => String(items.find((i) => i.sku === sku).id);
     assert.deepEqual(await rows(page, '#wooResults'), [
-      ['☐', '1', 'A1', 'هماهنگ', id('A1'), '۱۰۰', '100', 'برابر', 'موجود', 'موجود', 'برابر'],
-      ['☑', '2', 'A2', 'قیمت تازه', id('A2'), '۲۵۰', '200', 'متفاوت', 'موجود', 'موجود', 'برابر'],
-      ['☑', '3', 'a3', 'تمام‌شده', id('A3'), '۳۰۰', '300', 'برابر', 'ناموجود', 'موجود', 'متفاوت'],
-      ['☐', '4', 'A4', 'بی‌قیمت', id('A4'), '۰', '400', 'متفاوت', 'موجود', 'موجود', 'برابر'],
-      ['☑', '5', 'V-1', 'پیراهن آبی', `${id('V-۱')} (Variation)`, '۶۰۰', '500', 'متفاوت', 'موجود', 'موجود', 'برابر'],
-      ['☑', '6', 'N1', 'کالای تازه', 'فقط در Sarvel', '۱۵۰', '', 'موجود', 'آماده Draft'],
-      ['☐', '7', '-', 'بی‌کد', 'فقط در Sarvel', '۱۰۰', '', 'موجود', 'آماده Draft'],
+      ['☐', '۱', 'A1', 'هماهنگ', id('A1'), '۱۰۰', '۱۰۰', 'برابر', 'موجود', 'موجود', 'برابر'],
+      ['☑', '۲', 'A2', 'قیمت تازه', id('A2'), '۲۵۰', '۲۰۰', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '۳', 'a3', 'تمام‌شده', id('A3'), '۳۰۰', '۳۰۰', 'برابر', 'ناموجود', 'موجود', 'متفاوت'],
+      ['☐', '۴', 'A4', 'بی‌قیمت', id('A4'), '۰', '۴۰۰', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '۵', 'V-1', 'پیراهن آبی', `${id('V-۱')} (تنوع)`, '۶۰۰', '۵۰۰', 'متفاوت', 'موجود', 'موجود', 'برابر'],
+      ['☑', '۶', 'N1', 'کالای تازه', 'فقط در Sarvel', '۱۵۰', '', 'موجود', 'آماده پیش‌نویس'],
+      ['☐', '۷', '-', 'بی‌کد', 'فقط در Sarvel', '۱۰۰', '', 'موجود', 'آماده پیش‌نویس'],
     ]);
     assert.deepEqual(await ticks(page), PRE_TICKS);
     await s.close();
@@ -98,7 +99,7 @@ describe('the match', () => {
     const { page } = s;
     await tick(page, 0, true);
     await tick(page, 1, false);
-    await filter(page, 'تطبیقشده');
+    await filter(page, 'تطبیق‌شده');
     assert.deepEqual(await ticks(page), PRE_TICKS.slice(0, 5));
     await filter(page, 'همه');
     assert.deepEqual(await ticks(page), PRE_TICKS);
@@ -127,11 +128,11 @@ describe('the pushes', () => {
   it('sends the ticked rows\' prices and stock to the store as computed', async () => {
     const s = await matched();
     const { page } = s;
-    assert.deepEqual(await press(page, 'اعمال تغییرات انتخابشده'), {
-      text: 'بهروزرسانی تمام شد: 3 موفق، 0 ناموفق.',
+    assert.deepEqual(await press(page, 'اعمال تغییرات انتخاب‌شده'), {
+      text: 'به‌روزرسانی تمام شد: ۳ موفق، ۰ ناموفق.',
       kind: 'woo-status ok',
     });
-    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی 3 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟' }]);
+    assert.deepEqual(s.dialogs, [{ type: 'confirm', message: 'قیمت و موجودی ۳ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' }]);
 
     const items = await running.store.control('GET', 'items');
     const bySku = (sku) => items.find((i) => i.sku === sku);
@@ -161,11 +162,11 @@ describe('the pushes', () => {
     const { page } = s;
     await tick(page, 3, true);
     s.acceptDialogs = false;
-    await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخابشده', exact: true }).click();
+    await page.locator('#wooModal').getByRole('button', { name: 'اعمال تغییرات انتخاب‌شده', exact: true }).click();
     assert.deepEqual(s.dialogs, [{
       type: 'confirm',
-      message: 'قیمت و موجودی 4 محصول تطبیقشده در WooCommerce بهروزرسانی شود؟\n\n' +
-        'هشدار: قیمت 1 محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
+      message: 'قیمت و موجودی ۴ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟\n\n' +
+        'هشدار: قیمت ۱ محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
     }]);
     assert.equal((await page.textContent('#wooStatus')).startsWith('تطبیق کامل شد.'), true, 'declining writes no message');
     assert.deepEqual(await writes(), []);
@@ -179,10 +180,10 @@ describe('the pushes', () => {
     await filter(page, 'فقط در Sarvel');
     assert.deepEqual(await ticks(page), ['woo-draft-check:false', ...Array(7).fill('woo-draft-check:true')]);
 
-    assert.equal((await press(page, 'ایجاد پیشنویسهای انتخابشده')).text,
-      'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.');
+    assert.equal((await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده')).text,
+      'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
     assert.deepEqual(s.dialogs[0].message.split('\n'), [
-      '7 محصول جدید بهصورت «پیشنویس» در WooCommerce ساخته شود؟',
+      '۷ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟',
       '',
       'کالای نو 1 | SKU: D-1 | قیمت ارسالی سایت: ۱٬۵۰۰ تومان',
       'کالای نو 2 | SKU: D-2 | قیمت ارسالی سایت: ۱٬۵۰۱ تومان',
@@ -191,7 +192,7 @@ describe('the pushes', () => {
       'کالای نو 5 | SKU: D-5 | قیمت ارسالی سایت: ۱٬۵۰۴ تومان',
       '...',
       '',
-      'این محصولات منتشر نمیشوند و بعداً باید محتوا، تصویر، دستهبندی و SEO توسط ادمین سایت تکمیل شود.',
+      'این محصولات منتشر نمی‌شوند و بعداً باید محتوا، تصویر، دسته‌بندی و SEO توسط ادمین سایت تکمیل شود.',
     ]);
     const batches = (await writes()).map((e) => [e.method, e.path, JSON.parse(e.body)]);
     assert.deepEqual(batches.map(([method, path]) => [method, path]), [['POST', '/wp-json/wc/v3/products/batch']]);
@@ -199,10 +200,10 @@ describe('the pushes', () => {
     assert.equal(drafts.length, 7);
     assert.deepEqual(drafts[6], { name: 'کالای نو 7', sku: 'D-7', status: 'draft', regular_price: '1506', stock_status: 'instock' });
 
-    assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیقشده', '۸'], ['فقط در Sarvel', '۱']]);
-    await filter(page, 'تطبیقشده');
+    assert.deepEqual((await summary(page)).slice(2, 4), [['تطبیق‌شده', '۸'], ['فقط در Sarvel', '۱']]);
+    await filter(page, 'تطبیق‌شده');
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => [r[2], r[6]]), [
-      ['A1', '100'], ...fresh.map((p) => [p.sku, String(p.price / 10)]),
+      ['A1', '۱۰۰'], ...fresh.map((p) => [p.sku, fmt(p.price / 10)]),
     ]);
     await s.close();
   });
@@ -216,19 +217,19 @@ describe('variable products whose variations the store would not list', () => {
     await running.store.control('PUT', 'catalog', [{ name: 'متغیر', type: 'variable', variations }]);
     await running.store.control('POST', 'faults', { path: 'products/\\d+/variations', ignore_page: true, no_total_pages: true });
     try {
-      const note = ' توجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ' +
-        'کالایی از Sarvel که SKU آن مال همین Variationها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
+      const note = ' توجه: تنوع‌های ۱ محصول متغیر سایت خوانده نشد؛ ' +
+        'کالایی از Sarvel که SKU آن مال همین تنوع‌ها باشد، ممکن است به‌اشتباه «فقط در Sarvel» دیده شود.';
       const s = await running.open();
       const { page } = s;
       await seed(page, [product(1, 'V0', 'رنگ ۰', 1000)]);
       await openPanel(page);
-      assert.equal((await press(page, 'خواندن کل محصولات سایت')).text, 'خواندن کاتالوگ سایت کامل شد: 1 محصول دریافت شد.' + note);
+      assert.equal((await press(page, 'خواندن کل محصولات سایت')).text, 'خواندن کاتالوگ سایت کامل شد: ۱ محصول دریافت شد.' + note);
       assert.equal((await press(page, 'تطبیق قیمت و موجودی')).text,
-        'تطبیق کامل شد. کالاهای فقط در Sarvel را میتوانید انتخاب و بهصورت پیشنویس در سایت ایجاد کنید.' + note);
+        'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.' + note);
 
       s.acceptDialogs = false;
-      await page.locator('#wooModal').getByRole('button', { name: 'ایجاد پیشنویسهای انتخابشده', exact: true }).click();
-      assert.match(s.dialogs[0].message, /\n\nتوجه: Variationهای 1 محصول متغیر سایت خوانده نشد؛ ممکن است بعضی از این کالاها/);
+      await page.locator('#wooModal').getByRole('button', { name: 'ایجاد پیش‌نویس‌های انتخاب‌شده', exact: true }).click();
+      assert.match(s.dialogs[0].message, /\n\nتوجه: تنوع‌های ۱ محصول متغیر سایت خوانده نشد؛ ممکن است بعضی از این کالاها/);
       await s.close();
     } finally {
       await running.store.control('DELETE', 'faults');

@@ -36,8 +36,8 @@ describe('a push', () => {
     const rows = s.page.locator('#wooResults tbody tr');
     await rows.nth(0).locator('input').setChecked(false);
     await rows.nth(2).locator('input').setChecked(false);
-    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
-      { text: 'بهروزرسانی تمام شد: 1 موفق، 0 ناموفق.', kind: 'woo-status ok' });
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'),
+      { text: 'به‌روزرسانی تمام شد: ۱ موفق، ۰ ناموفق.', kind: 'woo-status ok' });
     const writes = (await running.store.control('GET', 'log')).filter((e) => e.method !== 'GET');
     assert.deepEqual(writes.map((e) => [e.path, JSON.parse(e.body).update.map((u) => u.id)]),
       [['/wp-json/wc/v3/products/batch', [await idOf('A2')]]]);
@@ -49,11 +49,12 @@ describe('a push', () => {
   it('refused by a read-only key shows red and each item\'s reason, and changes nothing', async () => {
     const s = await matched();
     await running.store.control('POST', 'permissions', { permissions: 'read' });
-    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
-      { text: 'بهروزرسانی تمام شد: 0 موفق، 3 ناموفق.', kind: 'woo-status err' });
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'),
+      { text: 'به‌روزرسانی تمام شد: ۰ موفق، ۳ ناموفق.', kind: 'woo-status err' });
     const rows = await failedRows(s.page);
-    assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['1', 'الف', 'A1', 'ناموفق'], ['2', 'ب', 'A2', 'ناموفق'], ['3', 'پ', 'A3', 'ناموفق']]);
-    for (const r of rows) assert.match(r[4], /^HTTP 401: .*The API key provided does not have write permissions\./);
+    assert.deepEqual(rows.map((r) => r.slice(0, 4)), [['۱', 'الف', 'A1', 'ناموفق'], ['۲', 'ب', 'A2', 'ناموفق'], ['۳', 'پ', 'A3', 'ناموفق']]);
+    for (const r of rows) assert.equal(r[4], 'کلید API فروشگاه اجازهٔ این کار را ندارد؛ در ووکامرس کلیدی با دسترسی Read/Write بسازید و آن را ذخیره کنید.'
+      + ' پیام فروشگاه: «\u2068The API key provided does not have write permissions.\u2069»');
     assert.deepEqual(await prices(), ['100', '200', '300']);
     await s.close();
   });
@@ -64,9 +65,9 @@ describe('a push', () => {
       item: await idOf('A2'), status: 400,
       body: JSON.stringify({ code: 'woocommerce_rest_invalid_price', message: 'قیمت این کالا قفل است.', data: { status: 400 } }),
     });
-    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'),
-      { text: 'بهروزرسانی تمام شد: 2 موفق، 1 ناموفق.', kind: 'woo-status err' });
-    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'ناموفق',
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'),
+      { text: 'به‌روزرسانی تمام شد: ۲ موفق، ۱ ناموفق.', kind: 'woo-status err' });
+    assert.deepEqual(await failedRows(s.page), [['۱', 'ب', 'A2', 'ناموفق',
       'فروشگاه این کالا را نپذیرفت: قیمت این کالا قفل است. (woocommerce_rest_invalid_price)']]);
     assert.deepEqual(await prices(), ['150', '200', '350']);
     await s.close();
@@ -75,11 +76,11 @@ describe('a push', () => {
   it('skips and reports an item the store changed after the match', async () => {
     const s = await matched();
     await running.store.control('PUT', 'catalog', [CATALOG[0], { ...CATALOG[1], regular_price: '222' }, CATALOG[2]]);
-    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخابشده'), {
-      text: 'بهروزرسانی تمام شد: 2 موفق، 1 ناموفق. 1 کالا پس از تطبیق در سایت تغییر کرده بود و نوشته نشد.',
+    assert.deepEqual(await press(s.page, 'اعمال تغییرات انتخاب‌شده'), {
+      text: 'به‌روزرسانی تمام شد: ۲ موفق، ۱ ناموفق. ۱ کالا پس از تطبیق در سایت تغییر کرده بود و نوشته نشد.',
       kind: 'woo-status err',
     });
-    assert.deepEqual(await failedRows(s.page), [['1', 'ب', 'A2', 'تغییر در سایت',
+    assert.deepEqual(await failedRows(s.page), [['۱', 'ب', 'A2', 'تغییر در سایت',
       'پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: قیمت عادی در فروشگاه «222»، در بازبینی «200»']]);
     assert.deepEqual(await prices(), ['150', '222', '350']);
     await s.close();
@@ -87,15 +88,15 @@ describe('a push', () => {
 
   it('can be taken back after a confirmation naming the count', async () => {
     const s = await matched();
-    await press(s.page, 'اعمال تغییرات انتخابشده');
+    await press(s.page, 'اعمال تغییرات انتخاب‌شده');
     assert.deepEqual(await prices(), ['150', '250', '350']);
     // The button follows the server's answer, which may come just after the status line.
     const undoable = (want) => s.page.waitForFunction((enabled) => !document.getElementById('wooUndo').disabled === enabled, want);
     await undoable(true);
     assert.deepEqual(await press(s.page, 'بازگرداندن آخرین به‌روزرسانی'),
-      { text: 'بازگرداندن تمام شد: 3 موفق، 0 ناموفق.', kind: 'woo-status ok' });
+      { text: 'بازگرداندن تمام شد: ۳ موفق، ۰ ناموفق.', kind: 'woo-status ok' });
     assert.equal(s.dialogs.at(-1).message,
-      'قیمت و موجودی 3 کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.');
+      'قیمت و موجودی ۳ کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.');
     assert.deepEqual(await prices(), ['100', '200', '300']);
     await undoable(false);
     await s.close();

@@ -33,18 +33,18 @@ describe('two tabs', () => {
     await a.keyboard.type('1500');
     await a.keyboard.press('Enter');
     await b.waitForFunction(() => document.querySelector('input.inline-price[data-id="1"]').value !== '۱٬۰۰۰');
-    assert.deepEqual(await listText(b), ['# ابزار (۱ کالا)', `1||دریل|۱${G}۵۰۰|۰|موجود`]);
+    assert.deepEqual(await listText(b), ['# ابزار (۱ کالا)', `۱||دریل|۱${G}۵۰۰|۰|موجود`]);
     assert.deepEqual([await b.inputValue('#q'), await b.inputValue('#sortBy'), await b.inputValue('#eName')], ['دریل', 'priceDesc', 'نیمه‌کاره']);
     assert.equal(await b.$eval('#modal', (m) => m.classList.contains('show')), true);
     await b.click('#modal button.secondary');
 
     // A whole-store write in the second tab keeps the first tab's price, and the first tab follows.
-    await b.click('text=مدیریت دستهها');
+    await b.click('text=مدیریت دسته‌ها');
     await b.fill('#catname-0', 'ابزار برقی');
     await b.click('#categoryList button:text("تغییر نام")');
     await a.waitForFunction(() => document.querySelector('#tbody tr.category-row').textContent.startsWith('ابزار برقی'));
     assert.deepEqual((await a.evaluate(() => readAll())).map((r) => [r.category, r.price]), [['ابزار برقی', 1500], ['ابزار برقی', 2000]]);
-    assert.deepEqual(await listText(a), ['# ابزار برقی (۲ کالا)', `1||آچار|۲${G}۰۰۰|۰|موجود`, `2||دریل|۱${G}۵۰۰|۰|موجود`]);
+    assert.deepEqual(await listText(a), ['# ابزار برقی (۲ کالا)', `۱||آچار|۲${G}۰۰۰|۰|موجود`, `۲||دریل|۱${G}۵۰۰|۰|موجود`]);
 
     // A category added in one tab is offered in the other.
     await b.fill('#newCategoryName', 'روشنایی');

@@ -12,13 +12,17 @@ import {
 } from '../fixtures/workbooks.mjs';
 import { xlsxParts } from '../../../page/exchange/xlsx-export.js';
 import { zipBytes } from '../../../page/exchange/zip.js';
+import { fmt } from '../../../page/shared/format.js';
 
 const FAILED = 'خطا در ورود فایل Excel: ';
 const ISO_UTC = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/;
 const CATEGORIES_KEY = 'sarvel_price_manager_categories_v151';
 
-const summary = (added, updated, skipped) => `ورود اطلاعات انجام شد.\nکالای جدید: ${added}\nبهروزرسانی: ${updated}\nردیف ردشده: ${skipped}`;
-const report = (added, prices, statuses) => `گزارش تغییرات Excel\nکالای جدید: ${added}\nتغییر قیمت: ${prices}\nتغییر وضعیت: ${statuses}`;
+const summary = (added, updated, skipped, unused = '') =>
+  `ورود اطلاعات انجام شد.\nکالای جدید: ${fmt(added)}\nبه‌روزرسانی: ${fmt(updated)}\nردیف ردشده: ${fmt(skipped)}${unused}`;
+// The exported workbook's row numbers feed no field.
+const ROW_NUMBER_UNUSED = '\nستون‌هایی که خوانده نشد (۱): «ردیف»';
+const report = (added, prices, statuses) => `گزارش تغییرات Excel\nکالای جدید: ${fmt(added)}\nتغییر قیمت: ${fmt(prices)}\nتغییر وضعیت: ${fmt(statuses)}`;
 
 let app;
 let browser;
@@ -101,15 +105,15 @@ describe('importing the workbook that the page exports', () => {
   it('changes nothing, also after LibreOffice saved it again, then marks a changed price and status', async () => {
     const s = await pageWith(EXPORTED_PRODUCTS);
     const n = EXPORTED_PRODUCTS.length;
-    assert.deepEqual(await importFile(s, exportedWorkbook(), 2, 'Sarvel-Price-List.xlsx'), [summary(0, n, 0), report(0, 0, 0)]);
+    assert.deepEqual(await importFile(s, exportedWorkbook(), 2, 'Sarvel-Price-List.xlsx'), [summary(0, n, 0, ROW_NUMBER_UNUSED), report(0, 0, 0)]);
     const roundTrip = afterRoundTrip(EXPORTED_PRODUCTS).map(({ updatedAt, ...p }) => p);
     assert.deepEqual(await stored(s.page), roundTrip);
 
-    assert.deepEqual(await importFile(s, libre.resavedExport, 2), [summary(0, n, 0), report(0, 0, 0)], 'saved again by LibreOffice');
+    assert.deepEqual(await importFile(s, libre.resavedExport, 2), [summary(0, n, 0, ROW_NUMBER_UNUSED), report(0, 0, 0)], 'saved again by LibreOffice');
     assert.deepEqual(await stored(s.page), roundTrip, 'saved again by LibreOffice');
 
     const changed = EXPORTED_PRODUCTS.map((p) => (p.id === 3 ? { ...p, price: 150, status: 'ناموجود' } : p));
-    assert.deepEqual(await importFile(s, zipBytes(xlsxParts(changed)), 2), [summary(0, n, 0), report(0, 1, 1)]);
+    assert.deepEqual(await importFile(s, zipBytes(xlsxParts(changed)), 2), [summary(0, n, 0, ROW_NUMBER_UNUSED), report(0, 1, 1)]);
     const three = (await stored(s.page)).find((p) => p.id === 3);
     assert.deepEqual(three, { ...roundTrip.find((p) => p.id === 3), price: 150, previousPrice: 100, priceChangedInBatch: true, status: 'ناموجود', stock: 0 });
     await s.close();
@@ -175,13 +179,32 @@ describe('a supplier\'s list imported into products with pictures', () => {
   });
 });
 
+describe('a CSV file with columns the page has no field for', () => {
+  it('takes the columns it knows, and the summary names the others', async () => {
+    const s = await pageWith([{ id: 1, name: 'هدفون', sku: 'HP-1', price: 100, wholesalePrice: 80, status: 'موجود', stock: 1 }]);
+    const csv = '\uFEFFردیف,نام کالا,کد کالا,قیمت همکاری,گارانتی,وزن\n1,هدفون,HP-1,,۱۸ ماه,200\n2,کابل,CB-2,"1,500",,\n';
+    const [said] = await importFile(s, Buffer.from(csv), 2, 'supplier.csv');
+    assert.equal(said, summary(1, 1, 0, '\nستون‌هایی که خوانده نشد (۳): «ردیف»، «گارانتی»، «وزن»'));
+    assert.deepEqual((await stored(s.page)).map((p) => [p.name, p.sku, p.price, p.wholesalePrice]), [
+      ['هدفون', 'HP-1', 100, 80],
+      ['کابل', 'CB-2', 1500, 1500],
+    ]);
+    await s.close();
+  });
+});
+
 describe('workbooks that the import refuses', () => {
   const marked = { id: 1, name: 'قدیمی', sku: 'Q', price: 10, priceChangedInBatch: true, previousPrice: 8 };
 
   it('reports each with its message, changes no product, and still clears the price marks', async () => {
-    for (const [name, { bytes, message }] of Object.entries(BROKEN)) {
+    const badCsv = {
+      bytes: () => Buffer.from('\uFEFFنام کالا,قیمت فروش\r\n"هدفون,100\r\n'),
+      message: 'در فایل CSV، نقل‌قولی که در سطر ۲ باز شده بسته نشده است.',
+      file: 'price-list.csv',
+    };
+    for (const [name, { bytes, message, file }] of [...Object.entries(BROKEN), ['a CSV with a quote left open', badCsv]]) {
       const s = await pageWith([marked]);
-      const [failure, ...rest] = await importFile(s, await bytes(), 2);
+      const [failure, ...rest] = await importFile(s, await bytes(), 2, file);
       assert.ok(failure.startsWith(FAILED), name);
       if (message instanceof RegExp) assert.match(failure.slice(FAILED.length), message, name);
       else assert.equal(failure.slice(FAILED.length), message, name);

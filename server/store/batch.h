@@ -1,0 +1,70 @@
+#pragma once
+// Writing many store items in WooCommerce's batch requests: POST
+// "<collection>/batch" with {"update": [...]} or {"create": [...]}, at most 100
+// items a request, each item keeping its own outcome from the reply. Writes
+// are made once: a batch whose reply never came is read back, never resent.
+// No outcome's reason carries the credentials (`hidingCredentials`).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "store/client.h"
+#include "store/fresh_read.h"
+
+namespace batch {
+
+// One item to write: where, and the store fields to send.
+struct write {
+  ref at;                 // for a new product, id 0 and parent 0
+  nlohmann::json fields;  // {"regular_price", ...}; the id is added for an update
+};
+
+// What became of one write.
+struct outcome {
+  bool ok = false;
+  std::string error;  // why not, in Persian, with the store's own words as they came
+  std::int64_t id = 0;  // the item written (a new product's id once created)
+  nlohmann::json item;  // the store's object of it, as the reply held it; null when none
+};
+
+// Between requests: `written` learns of each `more` items that got an outcome,
+// and `stopped` ends the run before the next request when it answers true;
+// the items never sent then fail with "پیش از ارسال متوقف شد".
+struct hooks {
+  std::function<void(size_t more)> written = [](size_t) {};
+  std::function<bool()> stopped = [] { return false; };
+};
+
+// The hooks that count into the client's operation and stop with it, after
+// telling it that `count` items are to be written.
+hooks of(const client& c, size_t count);
+
+// Updates the items, one batch per collection and hundred items, outcomes in
+// item order. An item is done only when the reply lists it under "update" in
+// its place with its id; a listed {"id", "error": {"code", "message"}} fails it
+// with "فروشگاه این کالا را نپذیرفت: <message> (<code>)". A reply outside 2xx
+// fails the batch's items with "HTTP <status>: <the trimmed body>". A store
+// that answers 404 "rest_no_route" has no batch routes: from then on each item
+// goes alone as PUT "<collection>/<id>". When a batch's reply never came or
+// came cut (the client's failure, or a 2xx that is not the batch's answer),
+// its items are read back: an item that holds what was sent is done, one that
+// does not, or cannot be read, fails with a message saying so.
+std::vector<outcome> update(const client& c, const conn& to, const std::vector<write>& items, const hooks& h = {});
+
+// Creates products, in "create" batches of "products" (or alone as POST
+// "products" without batch routes). A new product is done when its place in
+// the reply holds a positive id. A batch whose reply never came is not read
+// back (new products have no id to ask for): its items fail with a message
+// asking the user to look in the store before trying again.
+std::vector<outcome> create(const client& c, const conn& to, const std::vector<write>& items, const hooks& h = {});
+
+// Moves products to the store's trash, one DELETE "products/<id>" each
+// without "force" (a batch "delete" would remove them for good). Done when the
+// store answers 2xx with the product's id.
+std::vector<outcome> trash(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h = {});
+
+}  // namespace batch

@@ -1,0 +1,55 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { skippedGroupsNote, updateQuestion, draftsQuestion } from '../../../../page/sync/questions.js';
+import { WOO_HELP_SECTIONS } from '../../../../page/sync/help.js';
+
+const item = (regular) => ({ regular_price: regular, sale_price: 0 });
+const LAST = 'این محصولات منتشر نمی‌شوند و بعداً باید محتوا، تصویر، دسته‌بندی و SEO توسط ادمین سایت تکمیل شود.';
+
+describe('the confirmation questions', () => {
+  it('asks about the updates alone when no price is 0', () => {
+    assert.equal(updateQuestion([item(100), item(5)]), 'قیمت و موجودی ۲ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟');
+  });
+
+  it('names how many updates would set the store price to 0', () => {
+    const q = updateQuestion([item(0), item(100), item(0)]);
+    assert.ok(q.startsWith('قیمت و موجودی ۳ محصول'), q);
+    assert.match(q, /\n\nهشدار: قیمت ۲ محصول/);
+  });
+
+  const drafts = [
+    // [what, drafts, preview, unread variation groups, the whole question or what it must match]
+    ['seven drafts: the preview and "..."', Array(7).fill(item(100)), 'l1\nl2\nl3\nl4\nl5', 0,
+      `۷ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\nl1\nl2\nl3\nl4\nl5\n...\n\n${LAST}`],
+    ['five drafts: no "..."', Array(5).fill(item(100)), 'p', 0,
+      `۵ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\np\n\n${LAST}`],
+    ['a draft at price 0 and unread variation groups: both warnings, after the note', [item(0), item(100)], 'p', 3,
+      [/^۲ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟\n\np\n\n/,
+        new RegExp(`${LAST}\n\nهشدار: قیمت ۱ محصول.*\n\nتوجه: تنوع‌های ۳ محصول متغیر`)]],
+  ];
+  for (const [name, items, preview, skipped, want] of drafts) {
+    it(`asks about drafts: ${name}`, () => {
+      const q = draftsQuestion(items, preview, skipped);
+      if (typeof want === 'string') assert.equal(q, want);
+      else for (const pattern of want) assert.match(q, pattern);
+    });
+  }
+
+  it('warns of unread variation groups only when there are some', () => {
+    assert.equal(skippedGroupsNote(0), '');
+    assert.equal(skippedGroupsNote(undefined), '');
+    assert.match(skippedGroupsNote(2), /^ توجه: تنوع‌های ۲ محصول متغیر سایت خوانده نشد؛/);
+  });
+});
+
+describe('the guide', () => {
+  it('has its fourteen sections in order, none about manual linking', () => {
+    assert.deepEqual(WOO_HELP_SECTIONS.map((s) => s.title), [
+      '۱) ساخت REST API در WooCommerce', '۲) اتصال در Sarvel', '۳) SKU و تطبیق کالا', '۴) خواندن کل محصولات سایت',
+      '۵) فیلترهای صفحه', '۶) انتخاب / رد انتخاب همه', '۷) تطبیق قیمت و موجودی', '۸) ریال و تومان', '۹) اعمال قیمت و موجودی',
+      '۱۰) محصولات متغیر و Variation', '۱۱) ایجاد محصول جدید به‌صورت Draft', '۱۲) نکات امنیتی', '۱۳) خطاهای رایج',
+      '۱۴) ترتیب پیشنهادی استفاده',
+    ]);
+    assert.ok(!JSON.stringify(WOO_HELP_SECTIONS).includes('انتخاب محصول سایت'));
+  });
+});

@@ -1,0 +1,44 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  sarvelWooPrices, wooDifferences, sendsFreePrice,
+} from '../../../../page/sync/rules.js';
+
+describe('prices toward the store', () => {
+  const prices = [
+    ['no site price', { price: 1000 }, 'site', { regular: 100, sale: 0 }],
+    ['a site price below the list price', { price: 1000, sitePrice: 900 }, 'site', { regular: 100, sale: 90 }],
+    ['a site price above the list price', { price: 1000, sitePrice: 1200 }, 'site', { regular: 120, sale: 0 }],
+    ['a site price with no list price', { sitePrice: 900 }, 'site', { regular: 90, sale: 0 }],
+    ['a site price given as text', { price: '1000', sitePrice: '900' }, 'site', { regular: 100, sale: 90 }],
+    ['the discount price chosen', { price: 1000, sitePrice: 950, discountPrice: 800 }, 'discount', { regular: 100, sale: 80 }],
+    ['the list price chosen', { price: 1000, sitePrice: 900 }, 'sale', { regular: 100, sale: 0 }],
+    ['the wholesale price chosen', { price: 1000, wholesalePrice: 700 }, 'wholesale', { regular: 100, sale: 70 }],
+    ['the consumer price chosen, above the list', { price: 1000, consumerPrice: 1100 }, 'consumer', { regular: 110, sale: 0 }],
+    ['an unknown choice falls back to the site price', { price: 1000, sitePrice: 900 }, 'other', { regular: 100, sale: 90 }],
+  ];
+  for (const [name, p, source, want] of prices) {
+    it(`prices ${name}`, () => assert.deepEqual(sarvelWooPrices(p, source), want));
+  }
+});
+
+describe('wooDifferences', () => {
+  const cases = [
+    ['equal price and stock', { price: 900, status: 'موجود', woo: { price: '90', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: false, stock: false }],
+    ['a site price below the list: rows compare the list, the counter the sale price',
+      { price: 1000, sitePrice: 900, status: 'موجود', woo: { price: '100', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: true, stock: false }],
+    ['stock out in the page only', { price: 900, status: 'ناموجود', woo: { price: '90', stock_status: 'instock' } },
+      { rowPrice: false, effectivePrice: false, stock: true }],
+    ['a store without price or stock', { price: 900, status: 'موجود', woo: {} },
+      { rowPrice: true, effectivePrice: true, stock: true }],
+  ];
+  for (const [name, x, want] of cases) it(name, () => assert.deepEqual(wooDifferences(x, 'site'), want));
+
+  it('knows a push that would set the regular price to 0', () => {
+    assert.equal(sendsFreePrice({ price: 0 }), true);
+    assert.equal(sendsFreePrice({ price: 4 }), true, '4 rials round to 0 tomans');
+    assert.equal(sendsFreePrice({ price: 0, sitePrice: 900 }), false);
+  });
+});

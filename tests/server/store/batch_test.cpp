@@ -1,0 +1,181 @@
+// Batch writes against the stand-in: each item's own outcome, a hundred a request,
+// lost replies read back and never resent, trashing one product a request.
+#include "store/batch.h"
+
+#include <gtest/gtest.h>
+
+#include "stand_fixture.h"
+
+using nlohmann::json;
+
+namespace {
+
+class batch_writes : public stand_fixture {
+ protected:
+  // "<method> <path>" of each logged request, with the number of items of a batch.
+  std::vector<std::string> requests() const {
+    std::vector<std::string> out;
+    for (const auto& e : stand.log()) {
+      std::string line = e.method + " " + e.path.substr(15);
+      if (e.path.ends_with("/batch")) {
+        json body = json::parse(e.body);
+        for (const char* verb : {"create", "update"})
+          if (body.contains(verb)) line += " " + std::string(verb) + "×" + std::to_string(body[verb].size());
+      }
+      out.push_back(line);
+    }
+    return out;
+  }
+
+  static batch::write price(const wcstand::Product& p, const std::string& regular, int64_t parent = 0) {
+    return {{p.id, parent}, {{"regular_price", regular}, {"sale_price", ""}, {"stock_status", "instock"}}};
+  }
+
+  // The outcome's error, or "ok".
+  static std::vector<std::string> results(const std::vector<batch::outcome>& got) {
+    std::vector<std::string> out;
+    for (const auto& o : got) out.push_back(o.ok ? "ok" : o.error);
+    return out;
+  }
+};
+
+TEST_F(batch_writes, each_item_keeps_its_own_result_from_the_batch_reply) {
+  auto p1 = stand.add({.sku = "P1", .regular_price = "10"});
+  auto p2 = stand.add({.sku = "P2", .regular_price = "10"});
+  auto p3 = stand.add({.sku = "P3", .regular_price = "10"});
+  auto shirt = stand.add({.type = "variable", .variations = {{.sku = "V1", .regular_price = "10"}}});
+  const auto& v1 = shirt.variations[0];
+  stand.fault({.status = 400,
+               .body = R"({"code":"woocommerce_rest_invalid_price","message":"قیمت نامعتبر است.","data":{"status":400}})",
+               .item = p2.id});
+  wcstand::Product gone{.id = 999999};
+
+  auto got = batch::update(c, to, {price(p1, "11"), price(p2, "12"), price(gone, "13"), price(v1, "14", shirt.id), price(p3, "15")});
+
+  EXPECT_EQ(results(got), (std::vector<std::string>{
+                              "ok",
+                              "فروشگاه این کالا را نپذیرفت: قیمت نامعتبر است. (woocommerce_rest_invalid_price)",
+                              "فروشگاه این کالا را نپذیرفت: Invalid ID. (woocommerce_rest_product_invalid_id)",
+                              "ok",
+                              "ok",
+                          }));
+  EXPECT_EQ(requests(), (std::vector<std::string>{"POST products/batch update×4",
+                                                  "POST products/" + std::to_string(shirt.id) + "/variations/batch update×1"}));
+  const std::pair<int64_t, std::string> prices[] = {{p1.id, "11"}, {p2.id, "10"}, {v1.id, "14"}, {p3.id, "15"}};
+  for (const auto& [id, want] : prices) EXPECT_EQ(stand.item(id)["regular_price"], want) << id;
+  EXPECT_EQ(got[4].id, p3.id);
+  EXPECT_EQ(got[4].item["regular_price"], "15");
+}
+
+TEST_F(batch_writes, at_most_100_items_go_in_one_request_and_a_stop_sends_no_further_batch) {
+  std::vector<batch::write> items;
+  for (int i = 0; i < 230; ++i) items.push_back(price(stand.add({.regular_price = "1"}), "2"));
+  struct {
+    const char* name;
+    int stopAfter;  // batches let through before the stop; -1: none
+    std::vector<std::string> requests;
+    size_t written;
+  } cases[] = {
+      {"all", -1, {"POST products/batch update×100", "POST products/batch update×100", "POST products/batch update×30"}, 230},
+      {"stopped after the first", 1, {"POST products/batch update×100"}, 100},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearLog();
+    int asked = 0;
+    size_t progress = 0;
+    batch::hooks h{.written = [&](size_t more) { progress += more; },
+                   .stopped = [&] { return k.stopAfter >= 0 && asked++ >= k.stopAfter; }};
+    auto got = batch::update(c, to, items, h);
+    EXPECT_EQ(requests(), k.requests);
+    EXPECT_EQ(progress, k.written);
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].ok, i < k.written) << i;
+      if (i >= k.written) {
+        EXPECT_EQ(got[i].error, "پیش از ارسال متوقف شد");
+      }
+    }
+  }
+}
+
+TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
+  auto a = stand.add({.sku = "A", .regular_price = "10"});
+  auto b = stand.add({.sku = "B", .regular_price = "10"});
+  bool lose = false;  // the store applies the batch, then its reply is lost on the way
+  c.send = [real = c.send, &lose](const http::request& r) -> std::expected<http::reply, std::string> {
+    auto got = real(r);
+    if (lose && r.url.ends_with("/batch")) return std::unexpected("Operation timed out after 180000 milliseconds");
+    return got;
+  };
+  const std::string notApplied = " و خواندن دوباره نشان داد این تغییر در فروشگاه انجام نشده است.";
+  const std::string timedOut = "پاسخ فروشگاه نرسید (Operation timed out after 180000 milliseconds)";
+  struct {
+    const char* name;
+    bool lose;
+    std::vector<wcstand::Fault> faults;
+    std::vector<std::string> results;
+    std::vector<std::string> requests;
+    std::string price;  // of both items afterwards
+  } cases[] = {
+      {"timed out after applying", true, {}, {"ok", "ok"}, {"POST products/batch update×2", "GET products"}, "20"},
+      {"cut after applying", false, {{.when = {.path = "products/batch"}, .cut = true}}, {"ok", "ok"},
+       {"POST products/batch update×2", "GET products"}, "21"},
+      {"an HTML page in the store's place", false, {wcstand::htmlBody({.path = "products/batch"})},
+       {"پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)" + notApplied,
+        "پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)" + notApplied},
+       {"POST products/batch update×2", "GET products"}, "21"},
+      {"timed out and unreadable", true, {{.when = {.method = "GET"}, .status = 500, .body = "down"}},
+       {timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از 6 تلاش ناموفق بود: خواندن کالاها از "
+                   "فروشگاه: HTTP 500 | down)؛ این کالا را در فروشگاه بررسی کنید.",
+        timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از 6 تلاش ناموفق بود: خواندن کالاها از "
+                   "فروشگاه: HTTP 500 | down)؛ این کالا را در فروشگاه بررسی کنید."},
+       {"POST products/batch update×2", "GET products", "GET products", "GET products", "GET products", "GET products",
+        "GET products"},
+       "23"},
+      {"without batch routes", false, {wcstand::noBatch()}, {"ok", "ok"},
+       {"POST products/batch update×2", "PUT products/" + std::to_string(a.id), "PUT products/" + std::to_string(b.id)},
+       "24"},
+  };
+  int n = 20;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    for (const auto& f : k.faults) stand.fault(f);
+    stand.clearLog();
+    lose = k.lose;
+    const std::string sent = std::to_string(n++);
+    auto got = batch::update(c, to, {price(a, sent), price(b, sent)});
+    EXPECT_EQ(results(got), k.results);
+    EXPECT_EQ(requests(), k.requests);
+    EXPECT_EQ(stand.item(a.id)["regular_price"], k.price);
+  }
+}
+
+TEST_F(batch_writes, a_refused_batch_fails_its_items_with_the_stores_answer) {
+  auto a = stand.add({.sku = "A", .regular_price = "10"});
+  stand.permit("read");
+  auto got = batch::update(c, to, {price(a, "11")});
+  EXPECT_EQ(results(got), std::vector<std::string>{
+                              R"(HTTP 401: {"code":"woocommerce_rest_authentication_error","message":"The API key provided )"
+                              R"(does not have write permissions.","data":{"status":401}})"});
+  EXPECT_EQ(stand.item(a.id)["regular_price"], "10");
+}
+
+TEST_F(batch_writes, new_products_whose_reply_never_came_are_reported_for_checking) {
+  stand.fault({.when = {.path = "products/batch"}, .cut = true});
+  auto got = batch::create(c, to, {{{}, {{"name", "n"}, {"sku", "N1"}, {"status", "draft"}}}});
+  EXPECT_EQ(results(got), std::vector<std::string>{"پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)؛ معلوم "
+                                                   "نیست این کالا ساخته شد یا نه. پیش از تکرار، آن را در فروشگاه بررسی کنید."});
+  EXPECT_EQ(requests(), std::vector<std::string>{"POST products/batch create×1"});
+}
+
+TEST_F(batch_writes, drafts_go_to_the_trash_one_request_each) {
+  auto draft = stand.add({.sku = "D", .status = "draft"});
+  auto got = batch::trash(c, to, {draft.id, 424242});
+  EXPECT_EQ(results(got), (std::vector<std::string>{
+                              "ok", R"(HTTP 404: {"code":"woocommerce_rest_product_invalid_id","message":"Invalid ID.","data":{"status":404}})"}));
+  EXPECT_EQ(stand.item(draft.id)["status"], "trash");
+  EXPECT_EQ(requests(), (std::vector<std::string>{"DELETE products/" + std::to_string(draft.id), "DELETE products/424242"}));
+}
+
+}  // namespace
