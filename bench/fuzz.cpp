@@ -1,11 +1,15 @@
 // A bounded fuzz run of the running server: mutated bodies posted to every
 // "/woo/" route, and mutated store replies served by the stand-in, until a
-// count or a time is reached. The server must answer every request, and a
-// refused request must leave the settings file as it was. Prints one line.
+// count or a time is reached. Some bodies and replies open with a UTF-8 byte
+// order mark, some are flat lists of empty objects of any length. The server
+// must answer every request, and a refused request must leave the settings
+// file as it was. Prints one line. A count given as the first argument
+// replaces the usual bound, and then no time limit applies.
 
 #include <httplib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -21,6 +25,15 @@ constexpr double limitSeconds = 180;
 std::string slurp(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// [{},{},…] of `least` to `most` empty objects: little to send, much to hold.
+std::string flat(size_t least, size_t most, std::mt19937& rng) {
+  const size_t count = std::uniform_int_distribution<size_t>(least, most)(rng);
+  std::string list = "[";
+  list.reserve(3 * count + 2);
+  for (size_t i = 0; i < count; ++i) list += i ? ",{}" : "{}";
+  return list + "]";
 }
 
 // `seed` changed in one of several ways a broken or hostile sender would change it.
@@ -39,12 +52,15 @@ std::string mutate(std::string s, std::mt19937& rng) {
       default: s.erase(at(s.size()), at(8)); break;
     }
   }
+  if (at(7) == 0) s = "\xEF\xBB\xBF" + s;  // a byte order mark, which readers pass over
   return s;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const long count = argc > 1 ? std::atol(argv[1]) : limitCount;
+  const double seconds = argc > 1 ? 1e12 : limitSeconds;
   wcstand::Stand stand;
   if (!stand.start()) return 1;
   for (int i = 0; i < 30; ++i) stand.add({.name = "کالا " + std::to_string(i), .sku = "S" + std::to_string(i)});
@@ -78,14 +94,23 @@ int main() {
   std::mt19937 rng(19797);
   long sent = 0, refused = 0, storeReplies = 0, failures = 0;
   const auto start = std::chrono::steady_clock::now();
-  while (sent < limitCount && since(start) < limitSeconds) {
+  while (sent < count && since(start) < seconds) {
     const auto& [route, seed] = seeds[sent % std::size(seeds)];
-    if (route == "/woo/test" || route == "/woo/all") {  // the store's reply is mutated instead
+    const bool storeSide = route == "/woo/test" || route == "/woo/all";
+    // One request in 61 (so every route in turn) carries a flat list in place of a mutated
+    // seed: mostly more items than a request takes; drafts always more, lest the store fill up.
+    const bool flatOne = sent % 61 == 60;
+    if (storeSide) {  // the store's reply is mutated instead
       stand.clearFaults();
-      stand.fault({.when = {.method = "GET"}, .times = 1, .status = 200, .body = mutate(storeReply, rng)});
+      stand.fault({.when = {.method = "GET"}, .times = 1, .status = 200,
+                   .body = flatOne ? flat(0, 200'000, rng) : mutate(storeReply, rng)});
       ++storeReplies;
     }
-    auto res = http.Post(route, route == "/woo/test" || route == "/woo/all" ? "" : mutate(seed, rng), "application/json");
+    std::string body = storeSide ? "" : mutate(seed, rng);
+    if (flatOne && !storeSide)
+      body = route == "/woo/match" ? "{\"products\":" + flat(45'000, 200'000, rng) + "}"
+                                   : "{\"items\":" + flat(route == "/woo/update" ? 45'000 : 50'001, 200'000, rng) + "}";
+    auto res = http.Post(route, body, "application/json");
     ++sent;
     if (!res) {
       std::fprintf(stderr, "fuzz: no answer from %s after %ld requests\n", route.c_str(), sent);

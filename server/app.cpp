@@ -4,6 +4,7 @@
 #include "app.h"
 
 #include "connection_route.h"
+#include "gate.h"
 #include "page.h"
 #include "reply.h"
 #include "store/match.h"
@@ -20,11 +21,69 @@ constexpr time_t forever = 2'000'000;
 
 void page_route(const httplib::Request&, httplib::Response& res) {
   res.set_header("Cache-Control", "no-store");
+  // No other site may show the page inside its own: a framed page's requests
+  // are the page's own, so a click tricked out of the user there could change
+  // the saved store. Only framing is ruled out; the page's inline scripts and
+  // styles stay allowed.
+  res.set_header("X-Frame-Options", "DENY");
+  res.set_header("Content-Security-Policy", "frame-ancestors 'none'");
   uncompressed(res, std::string(page()), "text/html; charset=utf-8");
 }
 
-// Threads beyond the store routes' own, for the page and the settings.
+// Threads of the lane that serves the page, the settings and the other quick
+// routes, apart from the store routes' lane.
 constexpr int reserved = 8;
+// Threads of the store routes' lane beyond their slots: a request beyond the
+// slots takes one to be refused, and a body is read on one before the slot is taken.
+constexpr int spare = 4;
+// The largest body the gate waits for before a request of the quick lane takes
+// a thread; a larger one is read on the store routes' lane.
+constexpr size_t quickBody = 64 * 1024;
+// After a request this large, the memory it took is given back to the system.
+constexpr size_t large = 1 << 20;
+
+// The "/woo/" routes answered at once, from what the server holds; every other
+// "/woo/" route goes to the store.
+bool quick(std::string_view path) {
+  if (!path.starts_with("/woo/")) return true;
+  for (std::string_view p : {"/woo/config", "/woo/progress", "/woo/stop", "/woo/last-push"})
+    if (path == p) return true;
+  return false;
+}
+
+// Whether the gate takes in the request's body with its head: a small one,
+// of a known length, that the client sends without waiting for a word from us.
+bool whole(const requestHead& h) { return !h.chunked && !h.expects && h.length.value_or(0) <= quickBody; }
+
+// What httplib's accepting loop hands connections to: each goes to the gate at
+// once, and from there, with its request in, to a lane of threads.
+class lanes : public httplib::TaskQueue {
+ public:
+  lanes(gate::limits l, int storeThreads, std::function<void(arrival&, gate&)> serve)
+      : quick_(reserved),
+        store_(static_cast<size_t>(storeThreads)),
+        gate_(
+            l,
+            [](const requestHead& h) { return quick(h.path) && whole(h) ? h.length.value_or(0) : 0; },
+            [this, serve = std::move(serve)](arrival a) {
+              const requestHead h = readHead(std::string_view(a.read).substr(0, a.headLength));
+              auto task = [this, serve, one = std::make_shared<arrival>(std::move(a))] { serve(*one, gate_); };
+              (quick(h.path) && whole(h) ? quick_ : store_).enqueue(std::move(task));
+            }) {}
+
+  gate& door() { return gate_; }
+  // Connections come in one by one on the accepting thread; handing one to the gate never waits.
+  void enqueue(std::function<void()> fn) override { fn(); }
+  void shutdown() override {
+    gate_.stop();
+    quick_.shutdown();
+    store_.shutdown();
+  }
+
+ private:
+  httplib::ThreadPool quick_, store_;
+  gate gate_;
+};
 
 // A store route's slot among the `limit` that may run at once; taken while it lives.
 class slot {
@@ -75,17 +134,24 @@ app::app(options o)
       port_(options_.port),
       table_{page_route,
              options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_, ops_) : options_.routes} {
+  largeBlocksApart();
   server_.set_socket_options(exclusive_port);
-  server_.new_task_queue = [threads = options_.storeCalls + reserved] { return new httplib::ThreadPool(threads); };
-  server_.set_read_timeout(options_.receiving);
+  server_.new_task_queue = [this] {
+    auto* l = new lanes({.within = options_.headWithin, .silence = options_.receiving, .perClient = options_.perClient},
+                        options_.storeCalls + spare, [this](arrival& a, gate& door) {
+                          stream s(a, options_.receiving, std::chrono::seconds(forever));
+                          const bool open = server_.serveOne(s);
+                          if (s.taken() >= large) giveBack();
+                          if (!open) return door.close(a);
+                          s.keepUnread();
+                          door.back(std::move(a));
+                        });
+    server_.admit = [door = &l->door()](socket_t sock) { door->admit(sock); };
+    return l;
+  };
   server_.set_write_timeout(forever);
-  // Well above the largest real request, the match of a big price list (some
-  // 300 bytes a product); beyond it httplib answers a bare 413.
-  server_.set_payload_max_length(32 * 1024 * 1024);
-  // An idle keep-alive connection (or one that never sends a byte) holds a
-  // server thread, so it is closed after the same silence, in whole seconds.
-  server_.set_keep_alive_timeout(
-      std::chrono::ceil<std::chrono::seconds>(options_.receiving).count());
+  // Beyond it httplib answers a bare 413.
+  server_.set_payload_max_length(bodyMost);
   router::handler any = [this](const httplib::Request& req, httplib::Response& res) {
     router::route(table_, req, res);
   };
@@ -119,6 +185,17 @@ bool app::bind() {
 std::string app::root() const { return "http://" + options_.host + ":" + std::to_string(port_) + "/"; }
 
 bool app::run() { return server_.listen_after_bind(); }
+
+bool app::listener::serveOne(httplib::Stream& s) {
+  bool closing = false;
+  const bool stopping = svr_sock_ == INVALID_SOCKET;
+  return process_request(s, stopping, closing, nullptr) && !closing && !stopping;
+}
+
+bool app::listener::process_and_close_socket(socket_t sock) {
+  admit(sock);
+  return true;
+}
 
 int serve(options o) {
   auto open = o.open;

@@ -14,6 +14,10 @@
 #include "store/client.h"
 #include "store/operations.h"
 
+// The largest request body taken: well above the largest real one, the match
+// of a big price list (some 300 bytes a product, at most `mostPosted` of them).
+constexpr size_t bodyMost = 16 * 1024 * 1024;
+
 struct options {
   std::string host = "127.0.0.1";
   int port = 19797;  // 0 takes any free port
@@ -28,12 +32,22 @@ struct options {
   // How the store routes reach the store and pause between read attempts.
   client store;
   // Store routes running at once; one more answers 503 at once. Each holds a
-  // server thread for as long as the store takes (minutes for a scan); the
-  // server has eight threads more, so the page always finds one.
-  int storeCalls = 24;
-  // The longest silence while a request's head or body arrives; a connection
-  // that stalls longer is closed, freeing its thread.
+  // thread of the store routes' own lane for as long as the store takes
+  // (minutes for a scan); the page and the settings are served by a lane of
+  // their own, so they always find a thread. Each may hold a body of up to
+  // `bodyMost` and cost a few times that: 8 of them stay within 1 GiB.
+  int storeCalls = 8;
+  // The longest silence while a request's head or body arrives, or while a
+  // kept-open connection waits for its next request; a connection that stalls
+  // longer is closed.
   std::chrono::milliseconds receiving = std::chrono::seconds(5);
+  // The longest a request's head may take to arrive whole, however it
+  // trickles; a connection that takes longer is closed. Until its head is in,
+  // a connection waits holding no thread (gate.h).
+  std::chrono::milliseconds headWithin = std::chrono::seconds(10);
+  // Connections one client address may hold open at once; more are closed as
+  // they arrive, before anything is read from them.
+  int perClient = 256;
 };
 
 class app {
@@ -48,22 +62,38 @@ class app {
   // "http://<host>:<port>/", where the browser is pointed.
   std::string root() const;
   // Serves on the bound socket until stop(); true when stopped, false when
-  // accepting failed. Requests are handled concurrently on the HTTP server's
-  // threads. Foreign requests (see router::refuse) are refused before their
-  // body is read; a body over 32 MiB gets httplib's bare 413; a request whose
-  // head or body stalls for `receiving` is dropped. Replies have no time-out.
+  // accepting failed. A connection waits in the gate (gate.h) until
+  // its request's head is in, then takes a thread of one of two lanes: the
+  // store routes' (their requests may be large, their answers slow) or the
+  // lane of everything else, whose requests (with bodies up to 64 KiB) arrive
+  // whole before they take one. Foreign requests (see router::refuse) are
+  // refused before their body is read; a body over `bodyMost` gets httplib's
+  // bare 413; a request whose head or body stalls for `receiving`, or whose head
+  // takes longer than `headWithin`, is dropped. Replies have no time-out.
   bool run();
   // Ends run() from another thread; safe once run() has started (running()).
   void stop() { server_.stop(); }
   bool running() const { return server_.is_running(); }
 
  private:
+  // httplib's server, handing each connection it accepts to `admit` in place of
+  // a thread of its own, and serving requests of connections given to it.
+  class listener : public httplib::Server {
+   public:
+    std::function<void(socket_t)> admit;
+    // Serves the next request of `s`; false when the connection is to close.
+    bool serveOne(httplib::Stream& s);
+
+   private:
+    bool process_and_close_socket(socket_t sock) override;
+  };
+
   options options_;
   int port_;
   std::atomic<int> storeCallsRunning_ = 0;
   operations ops_;
   router::table table_;
-  httplib::Server server_;
+  listener server_;
 };
 
 // Start-up: binds, opens the browser at the root address whether or not the

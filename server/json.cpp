@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <sstream>
 
 namespace json {
@@ -120,38 +121,42 @@ void number(std::string& out, double v) {
   }
 }
 
-void value(std::string& out, const nlohmann::json& v) {
-  switch (v.type()) {
-    case nlohmann::json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, item] : v.items()) {
-        if (!first) out += ',';
-        first = false;
-        string(out, key);
-        out += ':';
-        value(out, item);
-      }
-      out += '}';
-      break;
+// Written with a stack of its own rather than by recursion, so that no value,
+// however deeply nested, can exhaust the thread's stack.
+void value(std::string& out, const nlohmann::json& root) {
+  struct open {
+    const nlohmann::json* v;
+    nlohmann::json::const_iterator next;
+  };
+  std::vector<open> stack;
+  auto begin = [&out, &stack](const nlohmann::json& v) {
+    switch (v.type()) {
+      case nlohmann::json::value_t::object: out += '{'; stack.push_back({&v, v.cbegin()}); break;
+      case nlohmann::json::value_t::array: out += '['; stack.push_back({&v, v.cbegin()}); break;
+      case nlohmann::json::value_t::string: string(out, v.get_ref<const std::string&>()); break;
+      case nlohmann::json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
+      case nlohmann::json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
+      case nlohmann::json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
+      case nlohmann::json::value_t::number_float: number(out, v.get<double>()); break;
+      default: out += "null";  // null; binary and discarded never come from a parse
     }
-    case nlohmann::json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const auto& item : v) {
-        if (!first) out += ',';
-        first = false;
-        value(out, item);
-      }
-      out += ']';
-      break;
+  };
+  begin(root);
+  while (!stack.empty()) {
+    open& top = stack.back();
+    const bool object = top.v->is_object();
+    if (top.next == top.v->cend()) {
+      out += object ? '}' : ']';
+      stack.pop_back();
+      continue;
     }
-    case nlohmann::json::value_t::string: string(out, v.get_ref<const std::string&>()); break;
-    case nlohmann::json::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case nlohmann::json::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-    case nlohmann::json::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
-    case nlohmann::json::value_t::number_float: number(out, v.get<double>()); break;
-    default: out += "null";  // null; binary and discarded never come from a parse
+    if (top.next != top.v->cbegin()) out += ',';
+    if (object) {
+      string(out, top.next.key());
+      out += ':';
+    }
+    const nlohmann::json& item = *top.next++;
+    begin(item);  // may grow the stack: `top` is not used after this
   }
 }
 
@@ -179,8 +184,12 @@ std::unexpected<std::string> wrong(std::string_view key, std::string_view want, 
 // Whether the first JSON value of `text` nests lists and objects more than
 // `deepest` levels. Brackets inside strings do not count, and the scan stops
 // where the first value ends, as reading does. Linear and not recursive, so
-// that it can look at any input before anything else does.
+// that it can look at any input before anything else does. It reads the very
+// bytes the reader will: the reader passes over a UTF-8 byte order mark at the
+// start of its input, and so does this scan (a second mark is malformed JSON
+// to both).
 bool tooDeep(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int depth = 0;
   bool inString = false, escaped = false;
   for (char c : text) {
@@ -252,24 +261,143 @@ std::string writeWith(const nlohmann::json& object, std::string_view key, const 
   return out;
 }
 
-std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep) {
-  if (tooDeep(body))
-    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
-  // Depth 2 is a key of an object directly inside the outer list.
-  auto kept = [&keep](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    if (depth != 2 || event != nlohmann::json::parse_event_t::key) return true;
-    return std::find(keep.begin(), keep.end(), parsed.get_ref<const std::string&>()) != keep.end();
-  };
-  // The parser that `read`'s stream reading uses, given the filter; not
-  // strict, so it stops after the first value as `read` does.
+namespace {
+
+// Ends a reading early, with its reason.
+struct halted {
+  std::string why;
+};
+
+// The first value of `body` as `read`'s stream reading parses it (not
+// strict, so it stops after the first value), each value passing `filter`
+// (nlohmann's parser callback) as it is read; a filter may end the reading
+// by throwing `halted`.
+std::expected<nlohmann::json, std::string> parsedThrough(std::string_view body,
+                                                          const nlohmann::json::parser_callback_t& filter) {
   nlohmann::json v;
   try {
     nlohmann::detail::parser<nlohmann::json, nlohmann::detail::iterator_input_adapter<const char*>>(
-        nlohmann::detail::input_adapter(body.data(), body.data() + body.size()), kept)
+        nlohmann::detail::input_adapter(body.data(), body.data() + body.size()), filter)
         .parse(false, v);
+  } catch (const halted& h) {
+    return std::unexpected(h.why);
   } catch (const nlohmann::json::exception& e) {
     return std::unexpected(without_excerpt(e.what()));
   }
+  return v;
+}
+
+}  // namespace
+
+std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep,
+                                                       size_t most) {
+  if (tooDeep(body))
+    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
+  // Depth 1 is a value directly inside the outer list, depth 2 a key of an object there.
+  size_t values = 0;
+  return parsedThrough(body, [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    using event_t = nlohmann::json::parse_event_t;
+    if (depth == 1 && (event == event_t::object_start || event == event_t::array_start || event == event_t::value) &&
+        ++values > most)
+      throw halted{"json: a list of more than " + std::to_string(most) + " values"};
+    if (depth != 2 || event != event_t::key || keep.empty()) return true;
+    return std::find(keep.begin(), keep.end(), parsed.get_ref<const std::string&>()) != keep.end();
+  });
+}
+
+namespace {
+
+// Counts, as the text is read, the elements of the list under one key of the
+// top-level object; builds nothing.
+struct counter : nlohmann::json_sax<nlohmann::json> {
+  std::string_view wanted;
+  size_t depth = 0, count = 0;
+  bool atKey = false, inList = false;
+
+  // A value begins at the current depth.
+  void value() {
+    if (inList && depth == 2) ++count;
+    atKey = false;
+  }
+  bool null() override { return value(), true; }
+  bool boolean(bool) override { return value(), true; }
+  bool number_integer(number_integer_t) override { return value(), true; }
+  bool number_unsigned(number_unsigned_t) override { return value(), true; }
+  bool number_float(number_float_t, const string_t&) override { return value(), true; }
+  bool string(string_t&) override { return value(), true; }
+  bool binary(binary_t&) override { return value(), true; }
+  bool start_object(std::size_t) override { return value(), ++depth, true; }
+  bool start_array(std::size_t) override {
+    const bool list = atKey && depth == 1;
+    value();
+    ++depth;
+    if (list) inList = true;
+    return true;
+  }
+  bool end_object() override { return --depth, true; }
+  bool end_array() override {
+    if (--depth == 1) inList = false;
+    return true;
+  }
+  bool key(string_t& k) override {
+    atKey = depth == 1 && k == wanted;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+
+}  // namespace
+
+size_t elements(std::string_view body, std::string_view key) {
+  counter c;
+  c.wanted = key;
+  (void)nlohmann::json::sax_parse(body.begin(), body.end(), &c, nlohmann::json::input_format_t::json, false);
+  return c.count;
+}
+
+std::expected<nlohmann::json, std::string> readEach(
+    std::string_view body, std::string_view key, const std::vector<std::string>& fields,
+    const std::function<std::optional<std::string>(const nlohmann::json&)>& each) {
+  if (tooDeep(body))
+    return std::unexpected("json: lists and objects nested deeper than " + std::to_string(deepest) + " levels");
+  // Depth 1 holds the top-level object's keys and values, depth 2 the list's
+  // elements, depth 3 the keys of an element that is an object.
+  std::string top;
+  bool inList = false, listed = false;
+  std::map<std::string, nlohmann::json::value_t> hollow;  // the other keys' lists and objects, kept empty
+  using event = nlohmann::json::parse_event_t;
+  auto callback = [&](int depth, event e, nlohmann::json& parsed) {
+    if (depth == 1 && e == event::key) {
+      top = parsed.get<std::string>();
+      return true;
+    }
+    if (depth == 1 && (e == event::object_start || e == event::array_start)) {
+      if (e == event::array_start && top == key) {
+        if (listed) throw halted{"json: \"" + std::string(key) + "\" is given twice"};
+        inList = listed = true;
+        return true;
+      }
+      hollow[top] = e == event::array_start ? nlohmann::json::value_t::array : nlohmann::json::value_t::object;
+      return false;
+    }
+    if (depth == 1 && e == event::array_end && inList) {
+      inList = false;
+      return true;
+    }
+    if (!inList) return true;
+    if (depth == 3 && e == event::key)
+      return std::find(fields.begin(), fields.end(), parsed.get_ref<const std::string&>()) != fields.end();
+    if (depth == 2 && (e == event::object_end || e == event::array_end || e == event::value)) {
+      if (auto refused = each(parsed)) throw halted{std::move(*refused)};
+      return false;  // handed on, not kept
+    }
+    return true;
+  };
+  auto v = parsedThrough(body, callback);
+  if (!v) return v;
+  if (v->is_object())
+    for (const auto& [k, kind] : hollow) (*v)[k] = nlohmann::json(kind);
   return v;
 }
 

@@ -3,8 +3,11 @@
 // bodies; the text of every reply is written here, because the page and the
 // store expect a form nlohmann's dump does not give (escapes, number form).
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +26,8 @@ namespace json {
 //   digits (4512, never 4512.0 or 4.512e+03), an exponent only below 1e-6 or
 //   from 1e21 up ("1e+21", "1e-7"); -0 as 0; NaN and infinities, which JSON
 //   lacks, as null.
+// Any value is written, however deeply nested: the writer keeps a stack of its
+// own instead of recursing.
 std::string write(const nlohmann::json& v);
 
 // The text of the object `object` with `key` added, holding the list of the
@@ -31,20 +36,42 @@ std::string write(const nlohmann::json& v);
 std::string writeWith(const nlohmann::json& object, std::string_view key, const std::vector<std::string>& texts);
 
 // Deepest nesting of lists and objects that `read` accepts. Requests and store
-// replies nest a few levels; a product's meta data perhaps ten. Writing and
-// copying a value are recursive, so nothing deeper may enter.
+// replies nest a few levels; a product's meta data perhaps ten. Copying and
+// comparing a value recurse (nlohmann's own code), so nothing deeper may
+// enter: every value from outside the server comes through a reader below.
 constexpr int deepest = 128;
 
-// The first JSON value in `body`; whatever follows it is ignored. An empty
-// body or malformed JSON gives the parser's message; a first value nested
-// deeper than `deepest` gives "json: lists and objects nested deeper than 128
-// levels" before any of it is parsed.
+// The first JSON value in `body`; whatever follows it is ignored, and a UTF-8
+// byte order mark before it is passed over. An empty body or malformed JSON
+// gives the parser's message; a first value nested deeper than `deepest` gives
+// "json: lists and objects nested deeper than 128 levels" before any of it is
+// parsed, the mark or no mark.
 std::expected<nlohmann::json, std::string> read(std::string_view body);
 
 // As `read`, for a list of objects of which only some keys matter: each
-// object directly inside the list keeps only the keys in `keep`, and the
-// others are skipped as they are parsed, never held. Any other value is read whole.
-std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep);
+// object directly inside the list keeps only the keys in `keep` (every key
+// when `keep` is empty), and the others are skipped as they are parsed, never
+// held. Any other value is read whole. A list of more than `most` values fails
+// with "json: a list of more than <most> values" as soon as the next one begins.
+std::expected<nlohmann::json, std::string> readKeeping(std::string_view body, const std::vector<std::string>& keep,
+                                                       size_t most = SIZE_MAX);
+
+// How many elements the list under `key` of the top-level object in `body`
+// holds, counted as the text is read, without building any of them; 0 when
+// there is no such list (or no JSON: reading it says why).
+size_t elements(std::string_view body, std::string_view key);
+
+// As `read`, without ever holding the list under `key` of the top-level object
+// whole: each of its elements goes to `each` as soon as it has been read, then
+// is dropped. An object element keeps only the keys in `fields`; another
+// element is read whole. Of the top-level object's other keys, a list or an
+// object is kept empty (so that a reader of it still meets its kind). Gives
+// the top-level value, that list left empty. Fails with the reader's message,
+// with "json: \"<key>\" is given twice", or with the first message `each`
+// returns (reading stops there).
+std::expected<nlohmann::json, std::string> readEach(
+    std::string_view body, std::string_view key, const std::vector<std::string>& fields,
+    const std::function<std::optional<std::string>(const nlohmann::json&)>& each);
 
 // What kind of value `v` is, in a message's words: "an object", "a list", "a
 // string", "true or false", "null", "a number", "a number with a fraction or exponent".

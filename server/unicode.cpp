@@ -110,4 +110,19 @@ std::string lower(std::string_view s) {
   return out;
 }
 
+std::string persianNumber(long long n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (digits[i] == '-') {
+      out += '-';
+      continue;
+    }
+    const size_t left = digits.size() - i;  // digits from here to the end
+    if (i > 0 && digits[i - 1] != '-' && left % 3 == 0) encode(0x066C, out);
+    encode(0x06F0 + (digits[i] - '0'), out);
+  }
+  return out;
+}
+
 }  // namespace unicode

@@ -21,4 +21,8 @@ std::string_view trim(std::string_view s);
 // bytes that are not well-formed UTF-8 are kept as they are.
 std::string lower(std::string_view s);
 
+// A count as people read it in Persian: Persian digits, thousands set apart
+// by «٬» (12345 gives "۱۲٬۳۴۵").
+std::string persianNumber(long long n);
+
 }  // namespace unicode

@@ -20,3 +20,9 @@ void exclusive_port(socket_t sock);
 // would keep it (glibc keeps freed pages of every thread's heap); after a
 // large request, so an idle server stays small.
 void giveBack();
+
+// Has every block of a megabyte or more (a large body, reply or store page)
+// taken from the system on its own and returned as soon as it is freed.
+// Left to itself, glibc stops doing so once the first such block is freed, and
+// keeps later ones at the top of a thread's heap, which `giveBack` cannot return.
+void largeBlocksApart();

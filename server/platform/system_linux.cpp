@@ -35,3 +35,5 @@ void exclusive_port(socket_t sock) {
 }
 
 void giveBack() { malloc_trim(0); }
+
+void largeBlocksApart() { mallopt(M_MMAP_THRESHOLD, 1 << 20); }

@@ -36,3 +36,6 @@ void exclusive_port(socket_t sock) {
 
 // The Windows heap decommits what is freed on its own.
 void giveBack() {}
+
+// The Windows heap already takes large blocks from the system on their own.
+void largeBlocksApart() {}

@@ -206,6 +206,12 @@ struct run {
   }
 };
 
+// The outcomes, their reasons quoting the store without the credentials.
+std::vector<batch::outcome> hidden(std::vector<batch::outcome> out, const conn& to) {
+  for (auto& o : out) o.error = hidingCredentials(std::move(o.error), to);
+  return out;
+}
+
 }  // namespace
 
 namespace batch {
@@ -217,11 +223,11 @@ hooks of(const client& c, size_t count) {
 }
 
 std::vector<outcome> update(const client& c, const conn& to, const std::vector<write>& items, const hooks& h) {
-  return run(c, to, items, h, false).all();
+  return hidden(run(c, to, items, h, false).all(), to);
 }
 
 std::vector<outcome> create(const client& c, const conn& to, const std::vector<write>& items, const hooks& h) {
-  return run(c, to, items, h, true).all();
+  return hidden(run(c, to, items, h, true).all(), to);
 }
 
 std::vector<outcome> trash(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h) {
@@ -231,7 +237,7 @@ std::vector<outcome> trash(const client& c, const conn& to, const std::vector<st
                               : alone(c, to, "DELETE", "products/" + std::to_string(id), std::nullopt, id));
     h.written(1);
   }
-  return out;
+  return hidden(std::move(out), to);
 }
 
 }  // namespace batch

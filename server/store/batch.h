@@ -3,6 +3,7 @@
 // "<collection>/batch" with {"update": [...]} or {"create": [...]}, at most 100
 // items a request, each item keeping its own outcome from the reply. Writes
 // are made once: a batch whose reply never came is read back, never resent.
+// No outcome's reason carries the credentials (`hidingCredentials`).
 
 #include <cstdint>
 #include <functional>

@@ -20,9 +20,15 @@ constexpr std::string_view rest = "/wp-json/wc/v3/";
 constexpr size_t perPage = 25;
 constexpr int attempts = 6;
 constexpr int lastPageFollowed = 1000;
+// Pages bringing objects without a usable id, after which a listing stops:
+// the store is not answering with its products.
+constexpr int invalidPagesMost = 5;
 constexpr int redirectsFollowed = 5;
 constexpr size_t statusExcerpt = 300;
 constexpr size_t jsonExcerpt = 220;
+// The most objects a list reply may hold: the app asks for 100 at most, so a
+// longer one is no answer of the store's to it, and it is not held.
+constexpr size_t pageMost = 1000;
 
 // Form encoding: letters, digits and "-_.~" as they are, a space as "+", every
 // other byte as %XX.
@@ -94,6 +100,22 @@ std::expected<answered, std::string> exchange(const client& c, http::request r) 
   }
 }
 
+std::string base64(std::string_view in) {
+  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    const size_t left = in.size() - i;
+    unsigned n = static_cast<unsigned char>(in[i]) << 16;
+    if (left > 1) n |= static_cast<unsigned char>(in[i + 1]) << 8;
+    if (left > 2) n |= static_cast<unsigned char>(in[i + 2]);
+    out += digits[(n >> 18) & 63];
+    out += digits[(n >> 12) & 63];
+    out += left > 1 ? digits[(n >> 6) & 63] : '=';
+    out += left > 2 ? digits[n & 63] : '=';
+  }
+  return out;
+}
+
 std::string excerpt(std::string_view body, size_t bytes) { return std::string(unicode::trim(body).substr(0, bytes)); }
 
 // "X-WP-TotalPages" as a decimal integer with an optional sign; 0 for anything else.
@@ -104,10 +126,15 @@ long long totalPages(std::string_view text) {
   return ec == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
-// False when `item` repeats an id met before. Objects without a numeric id are never repeats.
-bool firstOf(const nlohmann::json& item, std::unordered_set<double>& seen) {
+// The id that tells a store object from the others: a positive integer. None
+// for anything else (missing, null, a text, 0, 12.5), which names no item the
+// app could match, write or list variations of.
+std::optional<std::uint64_t> usableId(const nlohmann::json& item) {
   auto id = item.is_object() ? item.find("id") : item.end();
-  return id == item.end() || !id->is_number() || seen.insert(id->get<double>()).second;
+  if (id == item.end()) return std::nullopt;
+  if (id->is_number_unsigned() && id->get<std::uint64_t>() > 0) return id->get<std::uint64_t>();
+  if (id->is_number_integer() && id->get<std::int64_t>() > 0) return static_cast<std::uint64_t>(id->get<std::int64_t>());
+  return std::nullopt;
 }
 
 // A "Retry-After" in seconds; nothing for a date or anything else.
@@ -131,7 +158,8 @@ struct walk {
   std::string_view label;
   const std::function<void(nlohmann::json&&)>& take;
   listing out{};
-  std::unordered_set<double> seen{};
+  std::unordered_set<std::uint64_t> seen{};
+  int invalidPages = 0;
 
   // Adds page `n`; the listing's outcome when this page ends it, nothing when page n + 1 follows.
   std::optional<std::expected<listing, std::string>> step(int n, std::expected<fetched, std::string> got) {
@@ -141,11 +169,18 @@ struct walk {
       return std::move(out);
     }
     const size_t returned = got->items.size();
+    long long invalid = 0;
     for (auto& item : got->items) {
-      if (!firstOf(item, seen)) continue;
+      auto id = usableId(item);
+      if (!id) ++invalid;
+      if (!id || !seen.insert(*id).second) continue;  // an id met again keeps its first object
       if (take) take(std::move(item));
       else out.items.push_back(std::move(item));
     }
+    out.invalid += invalid;
+    if (invalid > 0 && ++invalidPages == invalidPagesMost)
+      return std::unexpected(std::string(label) + ": فروشگاه در " + unicode::persianNumber(invalidPagesMost) +
+                             " صفحه کالاهایی بدون شناسهٔ معتبر فرستاد؛ خواندن فهرست متوقف شد.");
     const long long total = totalPages(http::header(got->headers, "X-WP-TotalPages"));
     if (returned < perPage || (total > 0 && n >= total)) return std::move(out);
     if (n > lastPageFollowed) return std::unexpected(std::string(label) + ": تعداد صفحات غیرعادی است");
@@ -173,6 +208,16 @@ std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view t
   return pauses;
 }
 
+std::string hidingCredentials(std::string text, const conn& to) {
+  // The longest first, so that a credential inside another is not left half hidden.
+  const std::string basic = to.secret.empty() ? "" : base64(to.key + ":" + to.secret);
+  for (const std::string* secret : {&basic, &to.secret, &to.key}) {
+    if (secret->empty()) continue;
+    for (size_t at = 0; (at = text.find(*secret, at)) != std::string::npos; at += 3) text.replace(at, secret->size(), "***");
+  }
+  return text;
+}
+
 std::string storeAddress(std::string_view url) { return std::string(url.substr(0, url.find(rest))); }
 
 std::expected<http::reply, std::string> req(const client& c, const conn& to, std::string_view method,
@@ -190,7 +235,7 @@ std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_v
   auto invalid = [&](const std::string& why) {
     return std::unexpected(std::string(label) + ": JSON نامعتبر (" + why + ") | پاسخ: " + excerpt(text, jsonExcerpt));
   };
-  auto doc = keep.empty() ? json::read(text) : json::readKeeping(text, keep);
+  auto doc = json::readKeeping(text, keep, pageMost);
   if (!doc) return invalid(doc.error());
   if (doc->is_null()) return std::vector<nlohmann::json>{};
   if (!doc->is_array()) return invalid("json: expected a list of objects");
@@ -245,7 +290,8 @@ std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn
     c.sleep(pause);
     if (c.now() >= deadline) break;
   }
-  return std::unexpected(std::string(label) + " پس از " + std::to_string(attempt) + " تلاش ناموفق بود: " + error);
+  return std::unexpected(hidingCredentials(
+      std::string(label) + " پس از " + std::to_string(attempt) + " تلاش ناموفق بود: " + error, to));
 }
 
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
@@ -273,8 +319,10 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     // never held whole in the store's form.
     std::vector<std::optional<std::expected<fetched, std::string>>> got(last - 1);
     std::optional<std::expected<listing, std::string>> end;
+    std::atomic<bool> ended{false};  // no page is read once the listing has its outcome
     std::mutex taking;
     each(got.size(), c.parallel, [&](size_t i) {
+      if (ended) return;
       auto page = read(static_cast<int>(i) + 2);
       std::lock_guard lock(taking);
       if (end) return;
@@ -283,6 +331,7 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
         end = w.step(n, std::move(*got[n - 2]));
         got[n - 2].reset();
       }
+      ended = end.has_value();
     });
     if (end) return std::move(*end);
   }

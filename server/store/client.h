@@ -10,6 +10,8 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +48,9 @@ struct client {
   bool fields = true;
   // The last scan's catalog, shared by every copy of this client.
   std::shared_ptr<recent> last = std::make_shared<recent>();
+  // The store's write turn, shared by every copy of this client: the routes
+  // that write (update, drafts, undo) hold it from start to end, one at a time.
+  std::shared_ptr<std::mutex> writing = std::make_shared<std::mutex>();
 };
 
 // A pause schedule written as five whole seconds joined by commas, such as
@@ -72,6 +77,12 @@ std::expected<http::reply, std::string> req(const client& c, const conn& to, std
                                             const query& q, std::string_view path,
                                             const std::optional<nlohmann::json>& payload = std::nullopt);
 
+// `text`, quoted from the store, with every occurrence of the consumer secret,
+// the consumer key and the Basic authorization value that carries both
+// replaced by "***": a store may echo them in an error page or a value, and
+// what the store says travels on to the page.
+std::string hidingCredentials(std::string text, const conn& to);
+
 // The store's address as the user would store it: `url` up to the API's part
 // "/wp-json/wc/v3/", or all of it when it has none.
 std::string storeAddress(std::string_view url);
@@ -79,8 +90,10 @@ std::string storeAddress(std::string_view url);
 // The store objects of a list reply, in order. Fails, opening with `label`,
 // when the body is blank ("<label>: پاسخ خالی از WooCommerce دریافت شد") or not a
 // JSON array of objects ("<label>: JSON نامعتبر (<reader's message>) | پاسخ:
-// <the trimmed body's first 220 bytes>"). A JSON null is an empty list. With
-// `keep` not empty, each object keeps only those keys, the rest never held.
+// <the trimmed body's first 220 bytes>"), among them a list of more than
+// 1,000 values (the app asks for 100 at most), which is not read on. A JSON
+// null is an empty list. With `keep` not empty, each object keeps only those
+// keys, the rest never held.
 std::expected<std::vector<nlohmann::json>, std::string> parseArray(std::string_view body, std::string_view label,
                                                                    const std::vector<std::string>& keep = {});
 
@@ -112,7 +125,8 @@ std::optional<std::string> incomplete(const http::reply& r);
 // store that fails fast gets its six attempts, while one that trickles its
 // replies holds the read for the time of one request and the pauses, not six
 // times as long. After the last failure: "<label> پس از <attempts made> تلاش
-// ناموفق بود: <the last attempt's error>".
+// ناموفق بود: <the last attempt's error>". Every message has the credentials
+// hidden (`hidingCredentials`).
 std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn& to, std::string_view path,
                                                    const query& q, std::string_view label,
                                                    const std::vector<std::string>& keep = {});
@@ -122,17 +136,22 @@ enum class mode { strict, tolerant };
 
 struct listing {
   std::vector<nlohmann::json> items;
-  bool complete = true;  // false when tolerant mode ended on a failed page
+  bool complete = true;    // false when tolerant mode ended on a failed page
+  long long invalid = 0;   // objects left out for want of a usable id
 };
 
 // Every object of a listing, 25 a page, in ascending id order (newest-first
 // order loses products that were created in the same second); an id met again
-// keeps its first object. Page n is read by `getPageWithRetry` with the label
-// "<label> صفحه <n>". The listing ends after a page that held fewer than 25
-// objects, or when "X-WP-TotalPages" is positive and reached; both count what
-// the store returned, repeats included. A failing page fails a strict listing
-// with its error and ends a tolerant one with the objects before it. A full
-// page 1001 fails either with "<label>: تعداد صفحات غیرعادی است".
+// keeps its first object. An object whose "id" is not a positive integer is
+// left out and counted in `invalid`. Page n is read by `getPageWithRetry` with
+// the label "<label> صفحه <n>". The listing ends after a page that held fewer
+// than 25 objects, or when "X-WP-TotalPages" is positive and reached; both
+// count what the store returned, repeats and invalid objects included. A
+// failing page fails a strict listing with its error and ends a tolerant one
+// with the objects before it. Either fails with "<label>: فروشگاه در ۵ صفحه
+// کالاهایی بدون شناسهٔ معتبر فرستاد؛ خواندن فهرست متوقف شد." at the fifth page
+// that brought invalid objects, and with "<label>: تعداد صفحات غیرعادی است" at
+// a full page 1001.
 // How a listing is read beyond its path.
 struct reading {
   // The fields asked of the store ("_fields") and kept of each object; empty: all.

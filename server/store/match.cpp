@@ -61,30 +61,38 @@ std::string normSKU(std::string_view sku) {
 }
 
 std::expected<posting, std::string> readPosted(std::string_view body) {
-  auto doc = json::read(body);
-  if (!doc) return std::unexpected(doc.error());
-  auto scanAt = json::integer(*doc, "scan_at");
-  if (!scanAt) return std::unexpected(scanAt.error());
-  auto products = json::list(*doc, "products");
-  if (!products) return std::unexpected(products.error());
+  if (const size_t count = json::elements(body, "products"); count > mostPosted)
+    return std::unexpected("تطبیق قیمت و موجودی: " + unicode::persianNumber(static_cast<long long>(count)) +
+                           " کالا فرستاده شد؛ تطبیق در هر بار تا " +
+                           unicode::persianNumber(static_cast<long long>(mostPosted)) + " کالا انجام می‌شود.");
+  static const std::vector<std::string> fields = [] {
+    std::vector<std::string> f(std::begin(texts), std::end(texts));
+    f.insert(f.end(), std::begin(numbers), std::end(numbers));
+    f.push_back("id");
+    return f;
+  }();
   std::vector<nlohmann::json> posted;
-  posted.reserve(products->size());
-  for (const auto& p : *products) {
+  auto doc = json::readEach(body, "products", fields, [&posted](const nlohmann::json& p) -> std::optional<std::string> {
     nlohmann::json record = nlohmann::json::object();
     for (const char* key : texts) {
       auto value = json::text(p, key);
-      if (!value) return std::unexpected(value.error());
+      if (!value) return value.error();
       record[key] = std::move(*value);
     }
     for (const char* key : numbers) {
       auto value = json::number(p, key);
-      if (!value) return std::unexpected(value.error());
+      if (!value) return value.error();
       record[key] = *value;
     }
     auto id = p.find("id");  // any value, passed back as it came
     record["id"] = id != p.end() ? *id : nlohmann::json();
     posted.push_back(std::move(record));
-  }
+    return std::nullopt;
+  });
+  if (!doc) return std::unexpected(doc.error());
+  auto scanAt = json::integer(*doc, "scan_at");
+  if (!scanAt) return std::unexpected(scanAt.error());
+  if (auto products = json::list(*doc, "products"); !products) return std::unexpected(products.error());
   return posting{std::move(posted), *scanAt};
 }
 
@@ -92,7 +100,7 @@ matching classify(std::vector<nlohmann::json> posted, const std::vector<std::str
   // Each key's "woo" values, taken from the item's text once.
   std::unordered_map<std::string, nlohmann::json> index;
   for (const auto& text : siteItems) {
-    nlohmann::json item = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json item = json::read(text).value_or(nullptr);
     if (std::string key = keyOf(item); !key.empty()) {
       nlohmann::json woo = nlohmann::json::object();
       for (const char* k : wooKeys) {

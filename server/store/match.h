@@ -28,7 +28,13 @@ std::string normSKU(std::string_view sku);
 // "status" as texts and "price", "sitePrice", "discountPrice", "wholesalePrice",
 // "consumerPrice", "stock" as numbers (missing or null: "" and 0). Fails with
 // the JSON reader's message, a text where a number belongs among them, or a
-// "scan_at" that is not an integer.
+// "scan_at" that is not an integer; with more than `mostPosted` products,
+// with "تطبیق قیمت و موجودی: <count> کالا فرستاده شد؛ ..." before reading any.
+// The list is read one product at a time, never held whole.
+// The most products one match takes: a large shop's whole price list, with
+// room to spare; a body with more is refused before any of them is read.
+constexpr size_t mostPosted = 50'000;
+
 struct posting {
   std::vector<nlohmann::json> products;
   // "scan_at": when the store was read for the catalog the page holds (the "at" of a scan or

@@ -8,6 +8,7 @@
 #include "connection_route.h"
 #include "json.h"
 #include "reply.h"
+#include "unicode.h"
 #include "store/batch.h"
 #include "store/fresh_read.h"
 #include "store/push_record.h"
@@ -59,18 +60,25 @@ std::expected<item, std::string> readItem(const nlohmann::json& j, bool ids) {
   return it;
 }
 
-// Every item of the body, or the first reason one cannot be read.
-std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids) {
-  auto doc = json::read(body);
-  if (!doc) return std::unexpected(doc.error());
-  auto list = json::list(*doc, "items");
-  if (!list) return std::unexpected(list.error());
+// Every item of the body, read one at a time, or the first reason one cannot
+// be read; `label` opens the refusal of more than `mostWritten`.
+std::expected<std::vector<item>, std::string> readItems(std::string_view body, bool ids, std::string_view label) {
+  if (const size_t count = json::elements(body, "items"); count > mostWritten)
+    return std::unexpected(std::string(label) + ": " + unicode::persianNumber(static_cast<long long>(count)) +
+                           " کالا فرستاده شد؛ در هر بار تا " +
+                           unicode::persianNumber(static_cast<long long>(mostWritten)) + " کالا نوشته می‌شود.");
+  static const std::vector<std::string> fields = {"woo_id",  "parent_id", "kind",         "sku",
+                                                  "name",    "regular_price", "sale_price", "stock_status",
+                                                  "site_regular_price", "site_sale_price", "site_stock_status"};
   std::vector<item> items;
-  for (const auto& j : *list) {
+  auto doc = json::readEach(body, "items", fields, [&](const nlohmann::json& j) -> std::optional<std::string> {
     auto it = readItem(j, ids);
-    if (!it) return std::unexpected(it.error());
+    if (!it) return it.error();
     items.push_back(std::move(*it));
-  }
+    return std::nullopt;
+  });
+  if (!doc) return std::unexpected(doc.error());
+  if (auto list = json::list(*doc, "items"); !list) return std::unexpected(list.error());
   return items;
 }
 
@@ -133,6 +141,34 @@ void answer(httplib::Response& res, nlohmann::json details, const std::optional<
   okText(res, reply);
 }
 
+// The largest product id the store lists, 0 when it lists none: every product
+// made after this read has a larger one, since the store numbers new posts
+// upwards. One attempt: a store that cannot say leaves the drafts to be made,
+// though none of them can be known for the app's own.
+std::optional<std::int64_t> largestId(const client& c, const conn& to) {
+  const query q = {{"_fields", "id"}, {"order", "desc"}, {"orderby", "id"}, {"per_page", "1"}};
+  auto got = req(c, to, "GET", q, "products");
+  if (!got || got->status < 200 || got->status > 299 || incomplete(*got)) return std::nullopt;
+  auto page = parseArray(got->body, "", {"id"});
+  if (!page) return std::nullopt;
+  std::int64_t most = 0;
+  for (const auto& p : *page)
+    if (auto id = p.find("id"); id != p.end() && id->is_number_integer()) most = std::max(most, id->get<std::int64_t>());
+  return most;
+}
+
+// Whether the store's object of a new product shows the draft asked for: made
+// after the store listed `largest`, in the draft status, with the SKU and name
+// sent. Anything else (an id the store had before, another product) is not the
+// app's to take back.
+bool madeAsAsked(const batch::outcome& o, const item& asked, std::int64_t largest) {
+  auto text = [&o](const char* key) {
+    auto v = o.item.is_object() ? o.item.find(key) : o.item.end();
+    return v != o.item.end() && v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
+  };
+  return o.id > largest && text("status") == "draft" && text("sku") == asked.sku && text("name") == asked.name;
+}
+
 // Keeps what was written as the last push, when anything was.
 std::optional<std::string> keep(lastpush p) {
   if (p.items.empty()) return std::nullopt;
@@ -143,11 +179,21 @@ std::optional<std::string> keep(lastpush p) {
 
 }  // namespace
 
+std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::Response& res, std::string_view label) {
+  std::unique_lock turn(*c.writing, std::try_to_lock);
+  if (turn) return turn;
+  errj(res, 409, std::string(label) + ": نوشتن دیگری در فروشگاه در جریان است؛ پس از پایان آن دوباره تلاش کنید.");
+  return std::nullopt;
+}
+
 namespace woo {
 
 void update(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, true);
+  constexpr std::string_view label = "به‌روزرسانی قیمت و موجودی";
+  auto items = readItems(req.body, true, label);
   if (!items) return errj(res, 400, items.error());
+  auto turn = writeTurn(c, res, label);
+  if (!turn) return;
   auto to = connection(res);
   if (!to) return;
   c.last->forget();  // the store is about to change: the next match reads it again
@@ -173,7 +219,7 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
       continue;
     }
     if (auto diff = differences(found->second, shown(it, found->second), "در بازبینی"); !diff.empty()) {
-      details[i] = result(it, "پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, true);
+      details[i] = result(it, hidingCredentials("پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, *to), true);
       continue;
     }
     writes.push_back({refOf(it), updateFields(it)});
@@ -199,10 +245,14 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 }
 
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
-  auto items = readItems(req.body, false);
+  constexpr std::string_view label = "ساخت پیش‌نویس";
+  auto items = readItems(req.body, false, label);
   if (!items) return errj(res, 400, items.error());
+  auto turn = writeTurn(c, res, label);
+  if (!turn) return;
   auto to = connection(res);
   if (!to) return;
+  const auto largest = items->empty() ? std::optional<std::int64_t>(0) : largestId(c, *to);
   std::vector<batch::write> writes;
   for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
   auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
@@ -211,20 +261,30 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   done.kind = "drafts";
   done.url = to->url;
   std::vector<nlohmann::json> created;
+  bool unseen = false;  // the store answered for a draft with something else
   for (size_t i = 0; i < outcomes.size(); ++i) {
     const item& it = (*items)[i];
+    if (outcomes[i].ok && !madeAsAsked(outcomes[i], it, largest.value_or(0))) {
+      outcomes[i].ok = false;
+      outcomes[i].error = "فروشگاه به‌جای پیش‌نویس خواسته‌شده کالای دیگری را نشان داد (شناسه " +
+                          std::to_string(outcomes[i].id) + ")؛ آن را در فروشگاه بررسی کنید. این کالا بازگردانده نمی‌شود.";
+      unseen = true;
+    }
     details.push_back(result(it, outcomes[i].ok ? std::nullopt : std::optional(outcomes[i].error)));
     if (!outcomes[i].ok) continue;
-    done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
+    if (largest) done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
     created.push_back(std::move(outcomes[i].item));
   }
   // The new drafts join the kept catalog, so the match after them needs no new
-  // read; a draft the store did not describe could not join it, and the match
-  // would offer it as missing again, so then the store is read anew.
-  if (std::ranges::all_of(created, [](const nlohmann::json& p) { return p.is_object(); }))
-    c.last->remember(created);
-  else
+  // read; when the store answered for one with something else, what it holds
+  // now is not known, so then it is read anew.
+  if (unseen)
     c.last->forget();
+  else
+    c.last->remember(created);
+  if (!largest && !created.empty())
+    return answer(res, std::move(details),
+                  "شماره‌های کالاهای فروشگاه پیش از ساخت خوانده نشد و پیش‌نویس‌های تازه از کالاهای پیشین شناخته نمی‌شوند.");
   answer(res, std::move(details), keep(std::move(done)));
 }
 

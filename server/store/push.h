@@ -9,12 +9,17 @@
 // fraction, no exponent), a text field only a text, and any item that breaks
 // this fails the whole request with 400 and the reader's message before
 // anything is sent. Settings that cannot be loaded answer 400 with `load`'s
-// message. Otherwise the reply is 200, whatever became of the items:
+// message; 409 while another write runs (`writeTurn`). Otherwise the reply is
+// 200, whatever became of the items:
 // {"details": [{"sku","ok"} plus "error" when not ok, and "changed" true for
 // an item the store changed since the review], "failed", "success"}, plus
 // "changed" (their count) when there are any, and "undo_error" when what was
 // written could not be kept for undo. A sale price is sent only when it is
 // above 0 and below the regular price. Item errors are batch.h's, or those below.
+
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "store/client.h"
 
@@ -22,6 +27,17 @@ namespace httplib {
 struct Request;
 struct Response;
 }  // namespace httplib
+
+// The store's write turn (`client::writing`) for the operation labelled
+// `label`, held while the lock lives. Refused at once, never waited for, while
+// another write holds it: answers 409 "<label>: نوشتن دیگری در فروشگاه در جریان
+// است؛ پس از پایان آن دوباره تلاش کنید." and gives nothing. So the push record
+// always describes the last operation that wrote.
+std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::Response& res, std::string_view label);
+
+// The most items one update or drafts run takes; a body with more is refused
+// before any of them is read, with "<label>: <count> کالا فرستاده شد؛ ...".
+constexpr size_t mostWritten = 50'000;
 
 namespace woo {
 
@@ -44,8 +60,13 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 
 // Items {"sku","name","regular_price","sale_price","stock_status"}. Each is
 // created in "products" with "status" "draft", the prices as decimal texts
-// and "sale_price" left out when there is none. The last push keeps the new
-// products' ids.
+// and "sale_price" left out when there is none. Before anything is written
+// the store's largest product id is read, once: a draft is done only when the
+// store's answer shows a product with a larger id, in the draft status, with
+// the SKU and name sent (otherwise it fails with "فروشگاه به‌جای پیش‌نویس
+// خواسته‌شده کالای دیگری را نشان داد (شناسه <id>)؛ ..."), and the done drafts
+// are kept in the last push to be taken back. When that read fails the drafts
+// are made all the same, but kept for none: "undo_error" says why.
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace woo

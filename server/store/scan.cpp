@@ -54,6 +54,7 @@ struct variable {
   size_t at;  // its place among the site items
   nlohmann::json id, name;
   bool whole = false;  // its variation listing read to its end
+  long long invalid = 0;
   std::vector<std::string> items{};
 };
 
@@ -90,6 +91,7 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
                          },
                          .tally = &c.op->products});
   if (!products) return std::unexpected(products.error());
+  s.invalid = products->invalid;
   c.op->variableLeft += static_cast<long long>(variables.size());
   c.op->pagesTotal += static_cast<long long>(variables.size());
   each(variables.size(), c.parallel, [&](size_t i) {
@@ -98,6 +100,7 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
       auto listed = pages(c, to, "products/" + *path + "/variations", mode::tolerant, "Variation محصول " + *path,
                           {.keep = keep, .tally = &c.op->variations});
       v.whole = listed && listed->complete;
+      if (listed) v.invalid = listed->invalid;
       if (listed) v.items = variationItems(v.id, v.name, std::move(listed->items));
     } else {
       --c.op->pagesTotal;
@@ -111,6 +114,7 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
   for (variable& v : variables) {
     for (; next <= v.at; ++next) items.push_back(std::move(s.items[next]));
     if (!v.whole) ++s.skipped;
+    s.invalid += v.invalid;
     s.variations += static_cast<long long>(v.items.size());
     for (auto& item : v.items) items.push_back(std::move(item));
   }
@@ -135,7 +139,7 @@ void test(const client& c, const httplib::Request&, httplib::Response& res) {
   if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
   ++c.op->pagesRead;
-  if (!read->movedTo.empty()) return errj(res, 502, movedReport(*to, read->movedTo));
+  if (!read->movedTo.empty()) return errj(res, 502, hidingCredentials(movedReport(*to, read->movedTo), *to));
   okText(res, {{"ok", true}});
 }
 
@@ -146,11 +150,12 @@ void all(const client& c, const httplib::Request&, httplib::Response& res) {
   if (answerStop(*c.op, res)) return;
   if (!read) return errj(res, 502, read.error());
   const scan& s = *read->items;
-  okWritten(res, json::writeWith({{"scan", {{"at", millis(read->at)}}},
-                                  {"total", static_cast<long long>(s.items.size()) - s.variations},
-                                  {"variation_groups_skipped", s.skipped},
-                                  {"variations", s.variations}},
-                                 "items", s.items));
+  nlohmann::json reply = {{"scan", {{"at", millis(read->at)}}},
+                          {"total", static_cast<long long>(s.items.size()) - s.variations},
+                          {"variation_groups_skipped", s.skipped},
+                          {"variations", s.variations}};
+  if (s.invalid) reply["without_id"] = s.invalid;
+  okWritten(res, json::writeWith(reply, "items", s.items));
 }
 
 }  // namespace woo

@@ -29,6 +29,7 @@ struct scan {
   std::vector<std::string> items;
   long long variations = 0;  // site items that are variations
   long long skipped = 0;     // variable products whose variation listing failed, whole or in part
+  long long invalid = 0;     // store objects left out for want of a usable id (see `pages`)
 };
 
 // Reads every product (a strict listing labelled "محصولات اصلی") and, for each
@@ -38,10 +39,9 @@ struct scan {
 // kept. Counts in `c.op` the products, variations and pages read. A variation
 // whose "name" is a blank string is named "<product's name> — Variation". A
 // variation listing that fails or ends on a failed page is counted in
-// `skipped`; the variations read before the failure are kept. A variable
-// product whose "id" is not a positive integer is listed without asking for its
-// variations, and counted in `skipped`. Fails with the
-// product listing's error.
+// `skipped`; the variations read before the failure are kept. Objects
+// without a usable id are never listed (`pages`) and are counted in
+// `invalid`. Fails with the product listing's error.
 std::expected<scan, std::string> catalog(const client& c, const conn& to);
 
 // Scans the store anew (`catalog`) and keeps the catalog read in `c.last`.
@@ -57,9 +57,10 @@ void test(const client& c, const httplib::Request& req, httplib::Response& res);
 
 // "/woo/all": a new scan (kept for the match) as {"items","scan" {"at" (when
 // the store was read, in milliseconds since 1970)},"total",
-// "variation_groups_skipped","variations"}, "total" counting the products; 400
-// with `load`'s message; 502 with `catalog`'s message; `stoppedStatus` when
-// the user stopped it.
+// "variation_groups_skipped","variations"}, "total" counting the products,
+// plus "without_id", the store objects left out for want of an id, when there
+// are any; 400 with `load`'s message; 502 with `catalog`'s message;
+// `stoppedStatus` when the user stopped it.
 void all(const client& c, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace woo

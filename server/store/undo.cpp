@@ -4,6 +4,7 @@
 #include "connection_route.h"
 #include "reply.h"
 #include "store/batch.h"
+#include "store/push.h"
 #include "store/push_record.h"
 
 namespace {
@@ -45,6 +46,8 @@ void lastPush(const httplib::Request&, httplib::Response& res) {
 }
 
 void undo(const client& c, const httplib::Request&, httplib::Response& res) {
+  auto turn = writeTurn(c, res, "بازگرداندن آخرین به‌روزرسانی");
+  if (!turn) return;
   auto loaded = loadLastPush();
   if (!loaded) return errj(res, 500, loaded.error());
   if (!*loaded || (*loaded)->items.empty()) return errj(res, 400, "به‌روزرسانی‌ای برای بازگرداندن نمانده است.");
@@ -66,6 +69,7 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
   for (size_t i = 0; i < p.items.size(); ++i) {
     const pushed& it = p.items[i];
     auto why = moved(p, it, *now);
+    if (why) why = hidingCredentials(std::move(*why), *to);
     details.push_back(result(it, why, why.has_value()));
     if (why) continue;
     whose.push_back(i);

@@ -25,7 +25,8 @@ void lastPush(const httplib::Request& req, httplib::Response& res);
 // "success"}; afterwards only the items that failed for another reason are
 // kept, to be tried again. 400 when there is nothing to take back or the push
 // went to another store than the one now set, 400 with `load`'s message
-// without settings, 502 when the items cannot be read.
+// without settings, 502 when the items cannot be read, 409 while another write
+// runs (`writeTurn`).
 void undo(const client& c, const httplib::Request& req, httplib::Response& res);
 
 }  // namespace woo

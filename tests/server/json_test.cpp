@@ -100,6 +100,9 @@ std::string nested(int depth, const std::string& inner = "") {
   return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+// The UTF-8 byte order mark, which the reader passes over at the start of a body.
+const std::string bom = "\xEF\xBB\xBF";
+
 TEST(json, refuses_deep_nesting_before_parsing) {
   const std::string refused = "json: lists and objects nested deeper than 128 levels";
   const struct {
@@ -117,17 +120,56 @@ TEST(json, refuses_deep_nesting_before_parsing) {
       {"an escaped quote in a string", R"({"a":"\"[[[[","b":)" + nested(120) + "}", true},
       {"deep text after the first value", "[1] " + nested(1000), true},
       {"deep text after a first scalar", R"("x")" + nested(1000), true},
+      {"a byte order mark before a million levels", bom + nested(1'000'000), false},
+      {"a byte order mark before a deep product id", bom + R"({"products":[{"id":)" + nested(20'000) + "}]}", false},
+      {"a byte order mark before the limit", bom + nested(128), true},
+      {"blanks after a byte order mark, then one level more", bom + " \n" + nested(129), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto v = json::read(c.body);
+    auto kept = json::readKeeping(c.body, {"id"});
     if (c.read) {
       EXPECT_TRUE(v) << v.error();
+      EXPECT_TRUE(kept) << kept.error();
     } else {
       ASSERT_FALSE(v);
       EXPECT_EQ(v.error(), refused);
+      ASSERT_FALSE(kept);
+      EXPECT_EQ(kept.error(), refused);
     }
   }
+}
+
+TEST(json, reads_past_a_byte_order_mark_as_past_nothing) {
+  const std::pair<std::string, const char*> cases[] = {
+      {bom + R"({"a":[1]})", R"({"a":[1]})"},
+      {bom + "  [2]", "[2]"},
+      {bom + "\"x\"", "\"x\""},
+      {bom + bom + "[1]", nullptr},  // a second mark is no JSON
+      {" " + bom + "[1]", nullptr},  // nor is one after a blank
+  };
+  for (const auto& [body, want] : cases) {
+    SCOPED_TRACE(body);
+    auto v = json::read(body);
+    if (!want) {
+      EXPECT_FALSE(v);
+      continue;
+    }
+    ASSERT_TRUE(v) << v.error();
+    EXPECT_EQ(json::write(*v), want);
+  }
+}
+
+TEST(json, writes_values_nested_deeper_than_reading_allows) {
+  // Built in code, as no read could give it; the writer must not recurse.
+  constexpr int depth = 1'000'000;
+  nlohmann::json v = nlohmann::json::array();
+  for (int i = 1; i < depth; ++i) v = nlohmann::json::array({std::move(v)});
+  EXPECT_EQ(json::write(v), nested(depth));
+  nlohmann::json o = nlohmann::json::object();
+  for (int i = 0; i < 3; ++i) o = {{"b", 1}, {"a", std::move(o)}};
+  EXPECT_EQ(json::write(o), R"({"a":{"a":{"a":{},"b":1},"b":1},"b":1})");
 }
 
 // Each typed reader, its result written as JSON so that one table holds them all.

@@ -121,6 +121,8 @@ TEST(router, routes_every_method_by_path_alone) {
     if (c.status == 200) {
       EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8") << name;
       EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store") << name;
+      EXPECT_EQ(res->get_header_value("X-Frame-Options"), "DENY") << name;
+      EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << name;
       EXPECT_TRUE(res->body == page()) << name << ": the body is not the page";
     }
     if (c.status == 501) {
@@ -139,6 +141,8 @@ TEST(router, answers_head_with_the_page_headers) {
   EXPECT_EQ(res->status, 200);
   EXPECT_EQ(res->get_header_value("Content-Type"), "text/html; charset=utf-8");
   EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(res->get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'");
   EXPECT_EQ(res->body, "");
 }
 

@@ -65,3 +65,11 @@ TEST(unicode, decodes_exactly_what_utf8proc_accepts) {
 }
 
 }  // namespace
+
+TEST(unicode, writes_counts_in_persian_digits_with_persian_separators) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "۰"}, {5, "۵"}, {999, "۹۹۹"}, {1000, "۱٬۰۰۰"}, {12345, "۱۲٬۳۴۵"}, {50000, "۵۰٬۰۰۰"},
+      {1234567, "۱٬۲۳۴٬۵۶۷"}, {-4200, "-۴٬۲۰۰"},
+  };
+  for (auto [n, want] : cases) EXPECT_EQ(unicode::persianNumber(n), want) << n;
+}

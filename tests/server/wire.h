@@ -18,9 +18,14 @@
 // (it decodes Location) and the order of requests on one connection.
 class wire {
  public:
-  explicit wire(int port) : sock_(socket(AF_INET, SOCK_STREAM, 0)) {
+  // From the loopback address `from` (any of 127.0.0.0/8), as another client would come.
+  explicit wire(int port, const char* from = "127.0.0.1") : sock_(socket(AF_INET, SOCK_STREAM, 0)) {
     timeval patience{10, 0};  // only a broken server makes a read wait this long
     setsockopt(sock_, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
+    EXPECT_EQ(bind(sock_, reinterpret_cast<sockaddr*>(&source), sizeof source), 0) << from;
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -121,7 +122,9 @@ TEST_F(store_scan, counts_every_variation_listing_that_did_not_end_well) {
   }
 }
 
-TEST_F(store_scan, skips_the_variations_of_a_product_whose_id_names_none) {
+// An object whose id names no item is no product the app could use: it is
+// counted, never listed, and its variations are never asked for.
+TEST_F(store_scan, leaves_out_a_product_whose_id_names_none) {
   const json odd[] = {1e300, -5, 0, 12.5, "12", json::object(), json::array({12}), nullptr};
   for (const auto& id : odd) {
     SCOPED_TRACE(id.dump());
@@ -131,10 +134,10 @@ TEST_F(store_scan, skips_the_variations_of_a_product_whose_id_names_none) {
     stand.add({.id = 900, .name = "درست", .type = "variable", .variations = {{.id = 901, .name = "W"}}});
     auto s = catalog(c, to);
     ASSERT_TRUE(s) << s.error();
-    EXPECT_EQ(s->skipped, 1);
+    EXPECT_EQ(s->invalid, 1);
+    EXPECT_EQ(s->skipped, 0);
     EXPECT_EQ(s->variations, 1);
-    expectItems(parsed(s->items), {{id, 0, "product", "variable", "عجیب"},
-                           {900, 0, "product", "variable", "درست"},
+    expectItems(parsed(s->items), {{900, 0, "product", "variable", "درست"},
                            {901, 900, "variation", "variation", "W"}});
     std::vector<std::string> paths;
     for (const auto& e : stand.log()) paths.push_back(e.path);
@@ -314,6 +317,75 @@ TEST_F(scan_routes, answer_with_the_scan_or_the_failure) {
     EXPECT_EQ(reply["variation_groups_skipped"], 0);
     EXPECT_EQ(reply["items"].size(), 4u);
     EXPECT_NE(res->body.find("\"name\":\"\\u003cb\\u003e\""), std::string::npos) << "angle brackets not escaped";
+  }
+}
+
+TEST_F(scan_routes, objects_without_a_usable_id_are_counted_invalid_and_never_listed) {
+  std::string idless = "[";
+  for (int i = 0; i < 25; ++i) idless += i ? ",{}" : "{}";
+  idless += "]";
+  const std::string refused = "محصولات اصلی: فروشگاه در ۵ صفحه کالاهایی بدون شناسهٔ معتبر فرستاد؛ خواندن فهرست متوقف شد.";
+  struct Case {
+    const char* name;
+    std::function<void()> seed;
+    int status;
+    size_t listed;  // site items in the reply, or pages asked when refused
+    int invalid;
+  };
+  const Case cases[] = {
+      {"a few among the products",
+       [&] {
+         addSimple(3);
+         stand.add({.name = "بی‌شناسه", .omit = {"id"}});
+         for (const json& id : {json("12"), json(0), json(-4), json(12.5), json(nullptr), json::object()})
+           stand.add({.name = "عجیب", .extra = {{"id", id}}});
+       },
+       200, 3, 7},
+      {"every page full of them, page after page",
+       [&] { stand.fault({.when = {.path = "products"}, .status = 200, .body = idless}); }, 502, 5, 0},
+      {"one page of 200,000 of them",
+       [&] {
+         std::string huge = "[{}";
+         for (int i = 1; i < 200'000; ++i) huge += ",{}";
+         stand.fault({.when = {.path = "products"}, .status = 200, .body = huge + "]"});
+       },
+       502, 1, 0},
+      {"every page full of them, told there are 2000",
+       [&] {
+         stand.fault({.when = {.path = "products"}, .status = 200, .body = idless, .headers = {{"X-WP-TotalPages", "2000"}}});
+       },
+       502, 0, 0},
+  };
+  saveSettings();
+  running_app server(withStore());
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clear();
+    stand.clearFaults();
+    stand.clearLog();
+    k.seed();
+    auto res = server.client().Post("/woo/all", "", "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, k.status) << res->body.substr(0, 300);
+    const json reply = json::parse(res->body);
+    if (k.status == 502 && k.listed == 1) {  // one page: refused as no answer to what was asked
+      EXPECT_NE(reply["error"].get<std::string>().find("(json: a list of more than 1000 values)"), std::string::npos)
+          << reply["error"];
+      EXPECT_EQ(pagesAsked(), std::vector<int>(6, 1)) << "page 1 was not tried six times, or others were read";
+      continue;
+    }
+    if (k.status == 502) {
+      EXPECT_EQ(reply["error"], refused);
+      const size_t asked = pagesAsked().size();
+      if (k.listed) {
+        EXPECT_EQ(asked, k.listed);
+      }
+      EXPECT_LT(asked, 50u) << "read on long after the pages told nothing";  // those under way side by side end
+      continue;
+    }
+    EXPECT_EQ(reply["items"].size(), k.listed) << reply["items"].dump();
+    EXPECT_EQ(reply["total"], k.listed);
+    EXPECT_EQ(reply["without_id"], k.invalid);
   }
 }
 

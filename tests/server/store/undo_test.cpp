@@ -2,6 +2,10 @@
 // store changed since.
 #include "store/undo.h"
 
+#include <filesystem>
+#include <future>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "store/push_record.h"
@@ -94,6 +98,114 @@ TEST_F(undo_routes, drafts_still_in_draft_go_to_the_trash) {
   EXPECT_EQ(reply["details"][1]["changed"], true);
   EXPECT_EQ(stand.item(items[0]["id"])["status"], "trash");
   EXPECT_EQ(stand.item(items[1]["id"])["status"], "publish");
+}
+
+TEST_F(undo_routes, only_a_new_draft_shown_as_asked_is_ever_taken_back) {
+  // The user's own draft, made by hand in the store: no undo of the app's may touch it.
+  auto own = stand.add({.name = "دست‌ساز", .sku = "OWN", .status = "draft"});
+  saveSettings();
+  running_app server(withStore());
+  const json asked = {{"sku", "N"}, {"name", "نو"}, {"regular_price", 5}, {"stock_status", "instock"}};
+  auto answering = [](const json& entry) {
+    return wcstand::Fault{.when = {.method = "POST"}, .status = 200, .body = json{{"create", {entry}}}.dump()};
+  };
+  // The store's object of the draft asked for, with `changes` made to it.
+  auto shown = [](const json& changes) {
+    json entry = {{"status", "draft"}, {"sku", "N"}, {"name", "نو"}};
+    entry.update(changes);
+    return entry;
+  };
+  struct Case {
+    const char* name;
+    std::optional<wcstand::Fault> reply;  // the store's answer to the create; none: the stand-in's own
+    bool ours;
+  };
+  const Case cases[] = {
+      {"a new draft as asked", {}, true},
+      {"an existing product's id", answering(shown({{"id", own.id}})), false},
+      {"a new id, published", answering(shown({{"id", 424242}, {"status", "publish"}})), false},
+      {"a new id, another SKU", answering(shown({{"id", 424242}, {"sku", "OWN"}})), false},
+      {"a new id, another name", answering(shown({{"id", 424242}, {"name", "دست‌ساز"}})), false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    stand.clearFaults();
+    std::filesystem::remove(lastPushFile());
+    if (k.reply) stand.fault(*k.reply);
+    auto reply = post(server, "/woo/create-drafts", {{"items", {asked}}});
+    EXPECT_EQ(reply["details"][0]["ok"], k.ours) << reply;
+    EXPECT_EQ(lastPush(server)["count"], k.ours ? 1 : 0);
+    stand.clearFaults();
+    stand.clearLog();
+    post(server, "/woo/undo", json::object(), k.ours ? 200 : 400);
+    for (const auto& e : stand.log())
+      EXPECT_FALSE(e.method == "DELETE" && e.path.ends_with("/products/" + std::to_string(own.id)))
+          << "the user's own draft was sent to the trash";
+    if (k.ours) {
+      EXPECT_EQ(stand.items().back()["status"], "trash");
+      stand.clear();
+      own = stand.add(wcstand::Product{.id = own.id, .name = "دست‌ساز", .sku = "OWN", .status = "draft"});
+    }
+  }
+  EXPECT_EQ(stand.item(own.id)["status"], "draft");
+}
+
+// Two writes at once: the second is refused at once, so the push record
+// describes the one that wrote.
+TEST_F(undo_routes, a_second_write_is_refused_and_leaves_the_record_to_the_first) {
+  auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500"});
+  auto shirt = stand.add({.name = "s", .type = "variable", .variations = {{.name = "v", .sku = "V", .regular_price = "70"}}});
+  const auto& v = shirt.variations[0];
+  saveSettings();
+  running_app server(withStore());
+  const json updateA = {{"items", {updateItem(a, 0, 100, 0, "instock")}}};
+  const json updateV = {{"items", {updateItem(v, shirt.id, 80, 0, "instock")}}};
+  const json drafts = {{"items", {{{"sku", "N"}, {"name", "n"}, {"regular_price", 5}, {"stock_status", "instock"}}}}};
+  const std::string busy = ": نوشتن دیگری در فروشگاه در جریان است؛ پس از پایان آن دوباره تلاش کنید.";
+  struct Write {
+    const char* route;
+    json body;
+    std::string label;
+  };
+  const Write undo{"/woo/undo", json::object(), "بازگرداندن آخرین به‌روزرسانی"};
+  struct Case {
+    const char* name;
+    Write first;
+    wcstand::Match held;               // where the first waits in the store
+    std::vector<Write> second;         // each refused while it waits (none that would wait there too)
+    std::string kindAfter;             // of the record once the first has ended; "" for none
+  };
+  const Case cases[] = {
+      {"an undo under way", undo, {.method = "POST", .path = "products/batch"},
+       {{"/woo/update", updateV, "به‌روزرسانی قیمت و موجودی"}}, ""},
+      {"an update under way", {"/woo/update", updateV, ""}, {.method = "POST", .path = "products/\\d+/variations/batch"},
+       {undo, {"/woo/create-drafts", drafts, "ساخت پیش‌نویس"}, {"/woo/update", updateA, "به‌روزرسانی قیمت و موجودی"}},
+       "update"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    post(server, "/woo/update", updateA);  // something to take back
+    stand.hold(k.held);
+    auto first = std::async(std::launch::async, [&] {
+      return server.client().Post(k.first.route, k.first.body.dump(), "application/json");
+    });
+    ASSERT_TRUE(stand.waitHeld());
+    for (const auto& w : k.second) EXPECT_EQ(post(server, w.route, w.body, 409)["error"], w.label + busy) << w.route;
+    stand.release();
+    auto done = first.get();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->status, 200) << done->body;
+    json kept = lastPush(server);
+    if (k.kindAfter.empty()) {
+      EXPECT_EQ(kept, (json{{"count", 0}}));
+    } else {
+      EXPECT_EQ(kept["kind"], k.kindAfter);
+      EXPECT_EQ(kept["count"], 1);
+    }
+  }
+  EXPECT_EQ(stand.items().size(), 3u) << "a refused draft was made";
+  EXPECT_EQ(held(v.id)[0], "80") << "only the update that ran wrote the variation";
+  EXPECT_EQ(held(a.id)[0], "100");
 }
 
 TEST_F(undo_routes, a_push_to_another_store_is_not_taken_back_here) {
