@@ -20,9 +20,13 @@ run: setup
 	$(MAKE) --no-print-directory build
 	./$(BUILD)/sarvel-price-manager
 
+# The browser tests leave the processor half idle while they wait on the browser: the Windows
+# cross-build runs beside them, each printing its output when it ends.
 test: setup
 	$(MAKE) --no-print-directory build
-	$(MAKE) --no-print-directory test-server test-unit test-e2e test-windows
+	$(MAKE) --no-print-directory test-server test-unit
+	$(MAKE) --no-print-directory -j2 --output-sync=target test-e2e windows
+	$(MAKE) --no-print-directory test-windows
 
 test-server:
 	bash scripts/with-keyring ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
