@@ -47,7 +47,7 @@ struct client {
   // Whether listings ask the store for only the fields the app uses ("_fields").
   bool fields = true;
   // The last scan's catalog, shared by every copy of this client.
-  std::shared_ptr<recent> last = std::make_shared<recent>();
+  std::shared_ptr<kept_scan> last = std::make_shared<kept_scan>();
   // The store's write turn, shared by every copy of this client: the routes
   // that write (update, drafts, undo) hold it from start to end, one at a time.
   std::shared_ptr<std::mutex> writing = std::make_shared<std::mutex>();
@@ -107,7 +107,7 @@ struct fetched {
 // Why the body of `r` is not the store's whole answer, in Persian with the
 // transport's own message in brackets; nothing when it arrived whole:
 // "پاسخ فروشگاه در زمان مقرر کامل نشد (...)" (timed out while arriving),
-// "پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (...)" (cut at the cap),
+// "پاسخ فروشگاه از سقف ۳۲ مگابایت بزرگ‌تر بود (...)" (cut at the cap),
 // "دریافت پاسخ فروشگاه نیمه‌کاره ماند (...)" (the transfer broke off).
 std::optional<std::string> incomplete(const http::reply& r);
 

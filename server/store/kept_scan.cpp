@@ -9,7 +9,7 @@ std::int64_t millis(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
-recent::found recent::keep(const conn& to, std::shared_ptr<const scan> s) {
+kept_scan::found kept_scan::keep(const conn& to, std::shared_ptr<const scan> s) {
   const clock::time_point at = now_();
   std::lock_guard lock(mu_);
   url_ = to.url;
@@ -19,19 +19,19 @@ recent::found recent::keep(const conn& to, std::shared_ptr<const scan> s) {
   return {std::move(s), at};
 }
 
-std::optional<recent::found> recent::of(const conn& to) const {
+std::optional<kept_scan::found> kept_scan::of(const conn& to) const {
   const clock::time_point now = now_();
   std::lock_guard lock(mu_);
   if (!kept_ || url_ != to.url || key_ != to.key || now - at_ >= fresh || now < at_) return std::nullopt;
   return found{kept_, at_};
 }
 
-void recent::forget() {
+void kept_scan::forget() {
   std::lock_guard lock(mu_);
   kept_.reset();
 }
 
-void recent::remember(const std::vector<nlohmann::json>& products) {
+void kept_scan::remember(const std::vector<nlohmann::json>& products) {
   std::lock_guard lock(mu_);
   if (!kept_) return;
   // A copy: the kept catalog may be in a reply being written.

@@ -19,7 +19,7 @@ struct scan;
 // A time as the page's clock counts it: milliseconds since 1970.
 std::int64_t millis(std::chrono::system_clock::time_point t);
 
-class recent {
+class kept_scan {
  public:
   using clock = std::chrono::system_clock;
 
@@ -27,7 +27,7 @@ class recent {
   static constexpr std::chrono::minutes fresh{10};
 
   // `now` tells the time; tests put a clock of their own here.
-  explicit recent(std::function<clock::time_point()> now = clock::now) : now_(std::move(now)) {}
+  explicit kept_scan(std::function<clock::time_point()> now = clock::now) : now_(std::move(now)) {}
 
   struct found {
     std::shared_ptr<const scan> items;

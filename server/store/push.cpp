@@ -170,7 +170,7 @@ bool madeAsAsked(const batch::outcome& o, const item& asked, std::int64_t larges
 }
 
 // Keeps what was written as the last push, when anything was.
-std::optional<std::string> keep(lastpush p) {
+std::optional<std::string> keep(push_record p) {
   if (p.items.empty()) return std::nullopt;
   p.time = nowSeconds();
   auto saved = saveLastPush(p);
@@ -227,7 +227,7 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
   }
 
   auto outcomes = batch::update(c, *to, writes, batch::of(c, writes.size()));
-  lastpush done;
+  push_record done;
   done.kind = "update";
   done.url = to->url;
   for (size_t k = 0; k < outcomes.size(); ++k) {
@@ -257,7 +257,7 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
   for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
   auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
   nlohmann::json details = nlohmann::json::array();
-  lastpush done;
+  push_record done;
   done.kind = "drafts";
   done.url = to->url;
   std::vector<nlohmann::json> created;

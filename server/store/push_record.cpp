@@ -52,14 +52,14 @@ std::expected<pushed, std::string> readPushed(const nlohmann::json& j) {
 
 std::filesystem::path lastPushFile() { return dir() / "last-push.json"; }
 
-std::expected<std::optional<lastpush>, std::string> loadLastPush() {
+std::expected<std::optional<push_record>, std::string> loadLastPush() {
   std::error_code missing;
   if (!std::filesystem::exists(lastPushFile(), missing)) return std::nullopt;
   auto bytes = files::read(lastPushFile());
   if (!bytes) return std::unexpected(bytes.error());
   auto doc = json::read(*bytes);
   if (!doc) return std::unexpected(doc.error());
-  lastpush p;
+  push_record p;
   auto kind = json::text(*doc, "kind");
   auto url = json::text(*doc, "url");
   auto time = json::integer(*doc, "time");
@@ -79,7 +79,7 @@ std::expected<std::optional<lastpush>, std::string> loadLastPush() {
   return p;
 }
 
-std::expected<void, std::string> saveLastPush(const lastpush& p) {
+std::expected<void, std::string> saveLastPush(const push_record& p) {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& it : p.items)
     items.push_back({{"woo_id", it.at.id},

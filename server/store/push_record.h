@@ -20,7 +20,7 @@ struct pushed {
   held after;   // the values written; empty for a draft
 };
 
-struct lastpush {
+struct push_record {
   std::string kind;       // "update" or "drafts"
   std::int64_t time = 0;  // when it ended, in Unix seconds
   std::string url;        // the store it went to
@@ -32,8 +32,8 @@ std::filesystem::path lastPushFile();
 
 // The last push; nothing when none was kept. Fails with the file's read error
 // or, for a file that is not the record, the JSON reader's message.
-std::expected<std::optional<lastpush>, std::string> loadLastPush();
+std::expected<std::optional<push_record>, std::string> loadLastPush();
 
 // Replaces the kept push with `p` (an empty `items` keeps nothing to undo).
 // Fails with "<path>: <the system's message>".
-std::expected<void, std::string> saveLastPush(const lastpush& p);
+std::expected<void, std::string> saveLastPush(const push_record& p);

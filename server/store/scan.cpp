@@ -123,7 +123,7 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
   return s;
 }
 
-std::expected<recent::found, std::string> rescan(const client& c, const conn& to) {
+std::expected<kept_scan::found, std::string> rescan(const client& c, const conn& to) {
   auto s = catalog(c, to);
   if (!s) return std::unexpected(s.error());
   return c.last->keep(to, std::make_shared<const scan>(std::move(*s)));

@@ -45,7 +45,7 @@ struct scan {
 std::expected<scan, std::string> catalog(const client& c, const conn& to);
 
 // Scans the store anew (`catalog`) and keeps the catalog read in `c.last`.
-std::expected<recent::found, std::string> rescan(const client& c, const conn& to);
+std::expected<kept_scan::found, std::string> rescan(const client& c, const conn& to);
 
 namespace woo {
 

@@ -17,7 +17,7 @@ nlohmann::json result(const pushed& p, const std::optional<std::string>& error, 
 }
 
 // Why an item of the kept push is left as the store has it now; nothing when it may be taken back.
-std::optional<std::string> moved(const lastpush& p, const pushed& it, const std::map<std::int64_t, held>& now) {
+std::optional<std::string> moved(const push_record& p, const pushed& it, const std::map<std::int64_t, held>& now) {
   auto found = now.find(it.at.id);
   if (found == now.end()) return "این کالا دیگر در فروشگاه نیست؛ چیزی تغییر نکرد.";
   if (p.kind == "drafts")
@@ -51,7 +51,7 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
   auto loaded = loadLastPush();
   if (!loaded) return errj(res, 500, loaded.error());
   if (!*loaded || (*loaded)->items.empty()) return errj(res, 400, "به‌روزرسانی‌ای برای بازگرداندن نمانده است.");
-  lastpush p = std::move(**loaded);
+  push_record p = std::move(**loaded);
   auto to = connection(res);
   if (!to) return;
   if (to->url != p.url)
@@ -79,7 +79,7 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
   auto hooks = batch::of(c, writes.size());
   auto outcomes = p.kind == "drafts" ? batch::trash(c, *to, drafts, hooks) : batch::update(c, *to, writes, hooks);
 
-  lastpush left = p;
+  push_record left = p;
   left.items.clear();
   long long failed = 0;
   for (const auto& d : details) failed += d["ok"].get<bool>() ? 0 : 1;

@@ -72,7 +72,7 @@ describe('a store operation under way', () => {
     await running.store.control('POST', 'faults', { path: 'products', status: 500, body: 'down' });
     const failed = await press(page, 'خواندن دوباره سایت');
     assert.equal(failed.kind, 'woo-status err');
-    assert.match(failed.text, /^خطا در تطبیق: محصولات اصلی صفحه 1 پس از 6 تلاش ناموفق بود/);
+    assert.match(failed.text, /^خطا در تطبیق: محصولات اصلی صفحه ۱ پس از ۶ تلاش ناموفق بود/);
     assert.deepEqual(await tables(page), before);
     await s.close();
   });

@@ -125,9 +125,9 @@ TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
         "پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)" + notApplied},
        {"POST products/batch update×2", "GET products"}, "21"},
       {"timed out and unreadable", true, {{.when = {.method = "GET"}, .status = 500, .body = "down"}},
-       {timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از 6 تلاش ناموفق بود: خواندن کالاها از "
+       {timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از ۶ تلاش ناموفق بود: خواندن کالاها از "
                    "فروشگاه: HTTP 500 | down)؛ این کالا را در فروشگاه بررسی کنید.",
-        timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از 6 تلاش ناموفق بود: خواندن کالاها از "
+        timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از ۶ تلاش ناموفق بود: خواندن کالاها از "
                    "فروشگاه: HTTP 500 | down)؛ این کالا را در فروشگاه بررسی کنید."},
        {"POST products/batch update×2", "GET products", "GET products", "GET products", "GET products", "GET products",
         "GET products"},

@@ -112,7 +112,7 @@ TEST_F(store_client, a_page_read_retries_every_failure_with_the_pause_schedule) 
     std::vector<Fault> faults;
     std::string secret;
     size_t requests;
-    std::string error;  // "" for a success; else the message after "L پس از 6 تلاش ناموفق بود: "
+    std::string error;  // "" for a success; else the message after "L پس از ۶ تلاش ناموفق بود: "
   } cases[] = {
       {"first attempt", {}, "cs_test", 1, ""},
       {"fails once, then recovers", {{.times = 1, .status = 503, .body = "busy"}}, "cs_test", 2, ""},
@@ -140,7 +140,7 @@ TEST_F(store_client, a_page_read_retries_every_failure_with_the_pause_schedule) 
       EXPECT_EQ(slept, std::vector(allPauses.begin(), allPauses.begin() + (k.requests - 1)));
     } else {
       ASSERT_FALSE(got);
-      EXPECT_EQ(got.error(), "L پس از 6 تلاش ناموفق بود: " + k.error);
+      EXPECT_EQ(got.error(), "L پس از ۶ تلاش ناموفق بود: " + k.error);
       EXPECT_EQ(slept, allPauses);
     }
   }
@@ -150,7 +150,7 @@ TEST_F(store_client, an_html_page_is_retried_and_reported_with_its_start) {
   stand.fault(wcstand::htmlBody());
   auto got = getPageWithRetry(c, to, "products", {}, "L");
   ASSERT_FALSE(got);
-  EXPECT_TRUE(got.error().starts_with("L پس از 6 تلاش ناموفق بود: L: JSON نامعتبر (")) << got.error();
+  EXPECT_TRUE(got.error().starts_with("L پس از ۶ تلاش ناموفق بود: L: JSON نامعتبر (")) << got.error();
   EXPECT_TRUE(got.error().ends_with(") | پاسخ: <!DOCTYPE html>\n<html lang=\"en-US\"><head><meta charset=\"UTF-8\">"
                                     "<title>Just a moment...</title></head>\n<body><h1>Checking your browser before "
                                     "accessing the site.</h1><p>This process is automatic.</p></body></html>"))
@@ -176,7 +176,7 @@ TEST(get_page_with_retry, a_timed_out_attempt_is_followed_by_the_next_after_two_
 TEST(get_page_with_retry, names_a_cut_reply_and_ends_within_one_time_out_and_the_pauses) {
   using std::chrono::milliseconds;
   const std::string late = "L: پاسخ فروشگاه در زمان مقرر کامل نشد (Operation timed out after 180000 milliseconds)";
-  const std::string large = "L: پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (Failure writing output to destination)";
+  const std::string large = "L: پاسخ فروشگاه از سقف ۳۲ مگابایت بزرگ‌تر بود (Failure writing output to destination)";
   const std::string broken = "L: دریافت پاسخ فروشگاه نیمه‌کاره ماند (Recv failure: Connection reset by peer)";
   struct {
     const char* name;
@@ -265,7 +265,7 @@ TEST_F(store_client, listings_page_through_the_store_in_id_order) {
          t.addSimple(50);
          t.stand.fault(failing(2));
        },
-       mode::strict, {1, 2, 2, 2, 2, 2, 2}, 0, true, "L صفحه 2 پس از 6 تلاش ناموفق بود: L صفحه 2: HTTP 500 | x"},
+       mode::strict, {1, 2, 2, 2, 2, 2, 2}, 0, true, "L صفحه ۲ پس از ۶ تلاش ناموفق بود: L صفحه ۲: HTTP 500 | x"},
   };
   for (const auto& k : cases)
     for (int parallel : {1, 4}) {
@@ -337,7 +337,7 @@ TEST_F(store_client, reads_follow_redirects_within_the_store_and_writes_none) {
       {"another host", "GET", {{.status = 301, .headers = {{"Location", elsewhere}}}}, 1, 0,
        movedAway("http://localhost:" + std::to_string(other.port()))},
       {"in circles", "GET", {{.status = 307, .headers = {{"Location", api + "products"}}}}, 6, 0,
-       "فروشگاه درخواست را بیش از 5 بار پیاپی هدایت کرد؛ آخرین نشانی: " + stand.url()},
+       "فروشگاه درخواست را بیش از ۵ بار پیاپی هدایت کرد؛ آخرین نشانی: " + stand.url()},
       {"a write to another port", "PUT", {{.status = 301, .headers = {{"Location", there}}}}, 1, 0,
        movedAway(other.url())},
       {"a write within the store", "PUT", {{.status = 301, .headers = {{"Location", here}}}}, 1, 0,
@@ -461,7 +461,7 @@ TEST_F(store_client, a_body_is_read_up_to_32_mib_and_kept_when_cut) {
     EXPECT_TRUE(got->body == std::string_view(huge).substr(0, cap)) << "the bytes kept are not the first ones";
     EXPECT_EQ(got->cut, k.size > cap ? http::cut::cap : http::cut::none);
     if (k.size > cap) {
-      EXPECT_EQ(incomplete(*got), "پاسخ فروشگاه از سقف 32 مگابایت بزرگ‌تر بود (" + got->error + ")");
+      EXPECT_EQ(incomplete(*got), "پاسخ فروشگاه از سقف ۳۲ مگابایت بزرگ‌تر بود (" + got->error + ")");
     }
   }
 }

@@ -11,8 +11,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(kept_scan, serves_the_same_store_for_ten_minutes) {
-  recent::clock::time_point now{};
-  recent last([&] { return now; });
+  kept_scan::clock::time_point now{};
+  kept_scan last([&] { return now; });
   const conn shop{"https://shop.example", "ck_1", "cs_1"};
   auto s = std::make_shared<const scan>(scan{.items = {R"({"id":1})"}});
   EXPECT_FALSE(last.of(shop)) << "nothing kept yet";
@@ -42,7 +42,7 @@ TEST(kept_scan, serves_the_same_store_for_ten_minutes) {
 }
 
 TEST(kept_scan, adds_created_products_and_forgets_after_a_write) {
-  recent last;
+  kept_scan last;
   const conn shop{"https://shop.example", "ck_1", "cs_1"};
   last.remember({{{"id", 9}}});
   EXPECT_FALSE(last.of(shop)) << "nothing to add to";

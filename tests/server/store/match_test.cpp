@@ -123,7 +123,7 @@ TEST_F(match_route, refuses_what_it_cannot_read_or_reach) {
       {"products not a list", R"({"products":{}})", true, false, 400, "json: \"products\" must be a list, not an object"},
       {"no settings", one, false, false, 400, ""},
       {"the scan failing", one, true, true, 502,
-       "محصولات اصلی صفحه 1 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 1: HTTP 500 | down"},
+       "محصولات اصلی صفحه ۱ پس از ۶ تلاش ناموفق بود: محصولات اصلی صفحه ۱: HTTP 500 | down"},
   };
   running_app server(withStore());
   for (const auto& k : cases) {

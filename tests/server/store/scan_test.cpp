@@ -150,7 +150,7 @@ TEST_F(store_scan, fails_when_the_products_cannot_be_read) {
   stand.fault({.when = {.path = "products", .page = 2}, .status = 503, .body = " busy "});
   auto s = catalog(c, to);
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error(), "محصولات اصلی صفحه 2 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 2: HTTP 503 | busy");
+  EXPECT_EQ(s.error(), "محصولات اصلی صفحه ۲ پس از ۶ تلاش ناموفق بود: محصولات اصلی صفحه ۲: HTTP 503 | busy");
 }
 
 TEST_F(store_scan, side_by_side_gives_what_one_at_a_time_gives) {
@@ -283,10 +283,10 @@ TEST_F(scan_routes, answer_with_the_scan_or_the_failure) {
       {"scan without settings", std::nullopt, "/woo/all", 400, json::object({{"error", notLoaded}}).dump() + "\n"},
       {"test", "cs_test", "/woo/test", 200, "{\"ok\":true}\n"},
       {"test refused", "cs_wrong", "/woo/test", 502,
-       json::object({{"error", "تست اتصال پس از 6 تلاش ناموفق بود: تست اتصال: HTTP 401 | " + wrongSecretBody}}).dump() +
+       json::object({{"error", "تست اتصال پس از ۶ تلاش ناموفق بود: تست اتصال: HTTP 401 | " + wrongSecretBody}}).dump() +
            "\n"},
       {"scan refused", "cs_wrong", "/woo/all", 502,
-       json::object({{"error", "محصولات اصلی صفحه 1 پس از 6 تلاش ناموفق بود: محصولات اصلی صفحه 1: HTTP 401 | " +
+       json::object({{"error", "محصولات اصلی صفحه ۱ پس از ۶ تلاش ناموفق بود: محصولات اصلی صفحه ۱: HTTP 401 | " +
                                    wrongSecretBody}})
                .dump() +
            "\n"},

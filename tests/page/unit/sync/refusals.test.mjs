@@ -5,7 +5,7 @@ import { refusalText } from '../../../../page/sync/refusals.js';
 const FSI = '\u2068';
 const PDI = '\u2069';
 const own = (message) => ` پیام فروشگاه: «${FSI}${message}${PDI}»`;
-const READ = 'خواندن محصولات پس از 3 تلاش ناموفق بود: خواندن محصولات صفحه 1';
+const READ = 'خواندن محصولات پس از ۳ تلاش ناموفق بود: خواندن محصولات صفحه ۱';
 
 describe('refusalText', () => {
   const cases = [
