@@ -25,7 +25,7 @@ export async function openWooModal() {
     $('wooUrl').value = config.url || '';
     $('wooKey').value = config.key || '';
     wooSetStatus(config.configured
-      ? 'تنظیمات اتصال ذخیره شده است. برای ایجاد Draft و تغییر قیمت/موجودی، API Key باید Read/Write باشد.'
+      ? 'تنظیمات اتصال ذخیره شده است. برای ایجاد پیش‌نویس و تغییر قیمت/موجودی، API Key باید Read/Write باشد.'
       : 'اطلاعات اتصال را وارد کنید.', 'info');
   } catch (error) {
     wooSetStatus('خطا: ' + messageOf(error), 'err');

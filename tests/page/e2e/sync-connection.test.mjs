@@ -46,7 +46,7 @@ describe('the connection', () => {
     await page.reload();
     await openPanel(page);
     assert.deepEqual(await status(page), {
-      text: 'تنظیمات اتصال ذخیره شده است. برای ایجاد Draft و تغییر قیمت/موجودی، API Key باید Read/Write باشد.',
+      text: 'تنظیمات اتصال ذخیره شده است. برای ایجاد پیش‌نویس و تغییر قیمت/موجودی، API Key باید Read/Write باشد.',
       kind: 'woo-status info',
     });
     assert.deepEqual(await page.$$eval('#wooUrl, #wooKey, #wooSecret', (els) => els.map((e) => e.value)), [running.store.url, running.store.key, '']);
