@@ -94,7 +94,7 @@ std::expected<answered, std::string> exchange(const client& c, http::request r) 
       return std::unexpected("فروشگاه درخواست را به نشانی دیگری فرستاد: " + storeAddress(next) +
                              " — نشانی فروشگاه را در تنظیمات اتصال به همین نشانی تغییر دهید.");
     if (followed == redirectsFollowed)
-      return std::unexpected("فروشگاه درخواست را بیش از " + persianNumber(redirectsFollowed) +
+      return std::unexpected("فروشگاه درخواست را بیش از " + unicode::persianNumber(redirectsFollowed) +
                              " بار پیاپی هدایت کرد؛ آخرین نشانی: " + storeAddress(next));
     r.url = next;
   }
@@ -291,7 +291,7 @@ std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn
     if (c.now() >= deadline) break;
   }
   return std::unexpected(hidingCredentials(
-      std::string(label) + " پس از " + persianNumber(attempt) + " تلاش ناموفق بود: " + error, to));
+      std::string(label) + " پس از " + unicode::persianNumber(attempt) + " تلاش ناموفق بود: " + error, to));
 }
 
 std::expected<listing, std::string> pages(const client& c, const conn& to, std::string_view path, mode m,
@@ -299,7 +299,7 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
   auto read = [&](int n) {
     query q{{"order", "asc"}, {"orderby", "id"}, {"page", std::to_string(n)}, {"per_page", std::to_string(perPage)}};
     if (!how.keep.empty()) q["_fields"] = joined(how.keep);
-    auto got = getPageWithRetry(c, to, path, q, std::string(label) + " صفحه " + persianNumber(n), how.keep);
+    auto got = getPageWithRetry(c, to, path, q, std::string(label) + " صفحه " + unicode::persianNumber(n), how.keep);
     if (got) {
       ++c.op->pagesRead;
       if (how.tally) *how.tally += static_cast<long long>(got->items.size());
