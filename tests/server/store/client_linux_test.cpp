@@ -10,6 +10,7 @@
 
 #include "stand_fixture.h"
 #include "tls_linux.h"
+#include "unicode.h"
 
 using nlohmann::json;
 using std::chrono::seconds;
@@ -207,7 +208,7 @@ TEST(get_page_with_retry, names_a_cut_reply_and_ends_within_one_time_out_and_the
              .now = [&] { return start + elapsed; }};
     auto got = getPageWithRetry(c, {"https://shop.example", "ck", "cs"}, "products", {}, "L");
     ASSERT_FALSE(got);
-    EXPECT_EQ(got.error(), "L پس از " + std::to_string(timeouts.size()) + " تلاش ناموفق بود: " + k.error);
+    EXPECT_EQ(got.error(), "L پس از " + unicode::persianNumber(static_cast<long long>(timeouts.size())) + " تلاش ناموفق بود: " + k.error);
     EXPECT_EQ(timeouts, k.timeouts);
     EXPECT_LE(elapsed, milliseconds(180'000 + 65'000 + 30'000)) << "the read outlasted its time by more than a pause";
   }
