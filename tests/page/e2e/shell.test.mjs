@@ -109,7 +109,7 @@ describe('start-up', () => {
     });
     await s.page.waitForFunction(() => document.getElementById('updated').textContent !== '-');
     const values = await s.page.$$eval('.stats b', (bs) => bs.map((b) => b.textContent));
-    assert.deepEqual(values, ['۰', '۰', '۰', '۰', '۱۴۰۳/۱/۱, ۱۰:۰۰:۰۰']);
+    assert.deepEqual(values, ['۰', '۰', '۰', '۰', '۱۴۰۳/۱/۱، ۱۰:۰۰:۰۰']);
     assert.deepEqual(s.dialogs, []);
     await s.close();
   });
