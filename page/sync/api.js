@@ -1,7 +1,8 @@
 // The sync panel's road to the local server, and its status line. The page never talks to the
 // store itself: every action posts to a "/woo/" route and reports here.
 import { $ } from '../shared/dom.js';
-import { followed, withOp } from './progress.js';
+import { messageOf } from '../shared/errors.js';
+import { StoppedByUser, followed, withOp } from './progress.js';
 import { refusalText } from './refusals.js';
 
 /** The header of every JSON body the panel posts. */
@@ -75,4 +76,15 @@ export function wooSetStatus(text, kind = 'info') {
   const line = $('wooStatus');
   line.className = 'woo-status ' + kind;
   line.textContent = text;
+}
+
+/**
+ * Says on the status line why a store operation ended without its result: a stop the user asked
+ * for in plain words, anything else as an error after `opening`.
+ * @param {string} opening
+ * @param {unknown} error
+ */
+export function wooSetFailure(opening, error) {
+  if (error instanceof StoppedByUser) wooSetStatus(error.message, 'info');
+  else wooSetStatus(opening + messageOf(error), 'err');
 }

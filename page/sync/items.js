@@ -29,9 +29,10 @@ export function postedProduct(p) {
  * The update of a matched record's store item.
  * @param {object} x a match record with `woo`
  * @param {string} [source] the shop's sale-price choice
+ * @param {boolean} [keepSales] without a sale price of its own, the item leaves the store's sale
  * @returns {object}
  */
-export function updateItem(x, source) {
+export function updateItem(x, source, keepSales = false) {
   const w = x.woo ?? {};
   const { regular, sale } = sarvelWooPrices(x, source);
   const item = {
@@ -48,6 +49,7 @@ export function updateItem(x, source) {
   for (const key of ['regular_price', 'sale_price', 'stock_status']) {
     if (typeof w[key] === 'string') item['site_' + key] = w[key];
   }
+  if (keepSales && sale === 0) item.keep_sale = true;
   return item;
 }
 

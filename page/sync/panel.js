@@ -5,11 +5,12 @@ import { fmt } from '../shared/format.js';
 import { closeOnVeil, hideDialog } from '../shared/dialog.js';
 import { allProducts } from '../shared/products.js';
 import { messageOf } from '../shared/errors.js';
-import { wooApi, wooPost, wooStoreApi, wooSetStatus } from './api.js';
+import { wooApi, wooPost, wooStoreApi, wooSetFailure, wooSetStatus } from './api.js';
 import { wireProgress } from './progress.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
-import { showResultFilters } from './review.js';
+import { renderWooMatchedTable, renderWooRows, showResultFilters } from './review.js';
+import { keepStoreSales, setKeepStoreSales } from './keep-sales.js';
 import { scanCounts } from './items.js';
 import { skippedGroupsNote } from './questions.js';
 import { refreshLastPush } from './undo.js';
@@ -37,10 +38,21 @@ export function closeWooModal() {
   hideDialog('wooModal');
 }
 
-/** Closes the dialog on a click on its veil; wires the progress box's stop button. */
+/**
+ * Closes the dialog on a click on its veil; wires the progress box's stop button and the choice
+ * to keep the store's sales, which redraws the review under it.
+ */
 export function wireSyncPanel() {
   closeOnVeil('wooModal', closeWooModal);
   wireProgress();
+  const keep = $('wooKeepSales');
+  keep.checked = keepStoreSales();
+  keep.addEventListener('change', () => {
+    setKeepStoreSales(keep.checked);
+    if (syncState.records.length === 0) return;
+    renderWooMatchedTable();
+    renderWooRows();
+  });
 }
 
 /** Saves the form; an empty secret keeps the one already stored. */
@@ -62,7 +74,7 @@ export async function testWooConnection() {
     await wooStoreApi('/woo/test');
     wooSetStatus('اتصال موفق است.', 'ok');
   } catch (error) {
-    wooSetStatus('اتصال ناموفق: ' + messageOf(error), 'err');
+    wooSetFailure('اتصال ناموفق: ', error);
   }
 }
 
@@ -86,6 +98,6 @@ export async function scanFullWooCatalog() {
     wooSetStatus('خواندن کاتالوگ سایت کامل شد: ' + fmt(siteTotal) + ' محصول دریافت شد.' +
       skippedGroupsNote(Number(reply.variation_groups_skipped) || 0), 'ok');
   } catch (error) {
-    wooSetStatus('خطا در خواندن کل محصولات سایت: ' + messageOf(error), 'err');
+    wooSetFailure('خطا در خواندن کل محصولات سایت: ', error);
   }
 }

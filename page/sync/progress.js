@@ -54,11 +54,29 @@ export function progressShare(p) {
   return total > 0 ? Math.min(1, done / total) : 0;
 }
 
+/**
+ * What the bar shows next: the share done, never less than it already showed. A scan learns of
+ * the variation listings only as it reads, so its page total grows and the share alone would
+ * fall back.
+ * @param {number} shown the share the bar shows now
+ * @param {object} p
+ * @returns {number}
+ */
+export function forwardShare(shown, p) {
+  return Math.max(shown, progressShare(p));
+}
+
+/** A store operation that ended because the user asked it to stop: no failure to report. */
+export class StoppedByUser extends Error {}
+
 /** The operation the box follows; null when none runs. */
 let current = null;
+/** The operation the user asked to stop. */
+let stopAsked = null;
 
 function draw(p) {
-  $('wooProgressBar').value = progressShare(p);
+  const bar = $('wooProgressBar');
+  bar.value = forwardShare(Number(bar.value) || 0, p);
   $('wooProgressText').textContent = progressText(p);
 }
 
@@ -74,7 +92,8 @@ async function poll(id) {
 
 /**
  * Runs `call` with a new operation id while the progress box follows it, then hides the box
- * (unless a later operation took it over).
+ * (unless a later operation took it over). A failure after the user asked it to stop comes back
+ * as {@link StoppedByUser}.
  * @template T
  * @param {(id: string) => Promise<T>} call
  * @returns {Promise<T>}
@@ -82,15 +101,20 @@ async function poll(id) {
 export async function followed(call) {
   const id = newOpId();
   current = id;
+  $('wooProgressBar').value = 0;
   draw({});
   $('wooProgress').hidden = false;
   const timer = setInterval(() => poll(id), POLL_MS);
   try {
     return await call(id);
+  } catch (error) {
+    // The server says itself what a stop left as it was.
+    throw stopAsked === id ? new StoppedByUser(error instanceof Error ? error.message : String(error)) : error;
   } finally {
     clearInterval(timer);
     if (current === id) {
       current = null;
+      $('wooProgressBar').value = 1;
       $('wooProgress').hidden = true;
     }
   }
@@ -99,6 +123,7 @@ export async function followed(call) {
 /** Asks the server to stop the operation the box follows; it ends after the requests in flight. */
 export async function stopWooOperation() {
   if (!current) return;
+  stopAsked = current;
   await fetch('/woo/stop', {
     method: 'POST',
     headers: { 'Content-Type': 'application/json' },

@@ -1,6 +1,7 @@
 // What the sync panel asks before it changes the store, and the warnings it adds to its status
 // line. Counts are written with Persian digits, as in every alert of the page. No DOM access.
 import { fmt } from '../shared/format.js';
+import { normPrice } from '../shared/money.js';
 
 /**
  * The warning for variable products whose variations the store did not list: their SKUs are
@@ -24,12 +25,27 @@ export function freePriceCount(items) {
 }
 
 /**
+ * How many update items would end a sale the store has: they bring no sale price of their own
+ * and do not keep the store's.
+ * @param {Array<{sale_price: number, site_sale_price?: string, keep_sale?: boolean}>} items
+ * @returns {number}
+ */
+export function endedSaleCount(items) {
+  return items.filter((item) => !item.keep_sale && !(item.sale_price > 0) && normPrice(item.site_sale_price) > 0).length;
+}
+
+/**
  * The question before prices and stock are pushed to matched store items.
  * @param {Array<{regular_price: number}>} items the update items
  * @returns {string}
  */
 export function updateQuestion(items) {
   let question = 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟';
+  const ended = endedSaleCount(items);
+  if (ended > 0) {
+    question += `\n\nحراج فروشگاه برای ${fmt(ended)} محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ ` +
+      'برای نگه‌داشتن آن‌ها «حراج‌های فروشگاه را نگه دار» را بزنید.';
+  }
   const free = freePriceCount(items);
   if (free > 0) {
     question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +

@@ -4,11 +4,12 @@ import { $, on } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { allProducts } from '../shared/products.js';
 import { appSettings } from '../shared/settings.js';
-import { messageOf } from '../shared/errors.js';
-import { wooStorePost, wooSetStatus } from './api.js';
+import { wooStorePost, wooSetFailure, wooSetStatus } from './api.js';
 import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { wooDifferences } from './rules.js';
+import { keepStoreSales } from './keep-sales.js';
+import { followUpdate } from './after-update.js';
 import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
 import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
 import { skippedGroupsNote, updateQuestion, draftsQuestion, scanNote } from './questions.js';
@@ -21,10 +22,12 @@ const saleSource = () => appSettings.wooSalePriceSource || 'site';
 /**
  * Posts every product to the server's match, then draws the counters and both tables. The server
  * matches against the panel's last read of the store while it is recent, unless `rescan` asks it
- * to read the store again.
+ * to read the store again. A status line of what came before the match (drafts made) stays in
+ * front of the match's own.
  * @param {boolean} [rescan]
+ * @param {{text: string, kind: string}} [earlier]
  */
-export async function matchWooProducts(rescan = false) {
+export async function matchWooProducts(rescan = false, earlier = null) {
   const products = allProducts().map(postedProduct);
   wooSetStatus('در حال تطبیق ' + fmt(products.length) + ' کالا و مقایسه قیمت و موجودی...', 'info');
   try {
@@ -43,7 +46,7 @@ export async function matchWooProducts(rescan = false) {
     let stockDiffs = 0;
     for (const x of syncState.records) {
       if (x.state !== 'matched') continue;
-      const d = wooDifferences(x, source);
+      const d = wooDifferences(x, source, keepStoreSales());
       if (d.effectivePrice) priceDiffs += 1;
       if (d.stock) stockDiffs += 1;
     }
@@ -58,10 +61,11 @@ export async function matchWooProducts(rescan = false) {
     renderWooMatchedTable();
     renderWooRows();
     $('wooManual').hidden = count('not_found') === 0 && count('no_sku') === 0;
-    wooSetStatus('تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.' +
-      skippedGroupsNote(syncState.skippedGroups), 'ok');
+    wooSetStatus((earlier ? earlier.text + ' ' : '') +
+      'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.' +
+      skippedGroupsNote(syncState.skippedGroups), earlier?.kind === 'err' ? 'err' : 'ok');
   } catch (error) {
-    wooSetStatus('خطا در تطبیق: ' + messageOf(error), 'err');
+    wooSetFailure('خطا در تطبیق: ', error);
   }
 }
 
@@ -87,7 +91,7 @@ export function renderWooMatchedTable() {
   const section = $('wooMatchedSection');
   section.hidden = syncState.records.length === 0;
   if (section.hidden) return;
-  $('wooMatchedResults').innerHTML = matchedTableHtml(matched, saleSource());
+  $('wooMatchedResults').innerHTML = matchedTableHtml(matched, saleSource(), keepStoreSales());
 }
 
 /** Draws the result table for the current filter, with the rows pre-ticked afresh. */
@@ -95,7 +99,7 @@ export function renderWooRows() {
   const filter = syncState.filter;
   const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
-  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource());
+  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
   results.hidden = false;
   showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {
@@ -158,7 +162,8 @@ function tickedRecords(className) {
 /** Pushes the price and stock of the ticked matched rows to their store items, after a confirmation. */
 export async function applySelectedWooChanges() {
   const source = saleSource();
-  const items = tickedRecords('woo-update-check').map((x) => updateItem(x, source));
+  const records = tickedRecords('woo-update-check');
+  const items = records.map((x) => updateItem(x, source, keepStoreSales()));
   if (items.length === 0) {
     wooSetStatus('هیچ محصول تطبیق‌شده‌ای برای به‌روزرسانی انتخاب نشده است.', 'err');
     return;
@@ -170,8 +175,11 @@ export async function applySelectedWooChanges() {
     const { text, kind } = pushStatus('به‌روزرسانی تمام شد: ', reply);
     wooSetStatus(text, kind);
     showPushResults(items, reply);
+    followUpdate(records, items, reply.details);
+    renderWooMatchedTable();
+    renderWooRows();
   } catch (error) {
-    wooSetStatus('خطا در اعمال تغییرات: ' + messageOf(error), 'err');
+    wooSetFailure('خطا در اعمال تغییرات: ', error);
   }
   await refreshLastPush();
 }
@@ -193,9 +201,9 @@ export async function createSelectedDrafts() {
     const { text, kind } = pushStatus('ایجاد پیش‌نویس‌ها تمام شد: ', reply);
     wooSetStatus(text, kind);
     showPushResults(items, reply);
-    if (Number(reply.success) > 0) await matchWooProducts();
+    if (Number(reply.success) > 0) await matchWooProducts(false, { text, kind });
   } catch (error) {
-    wooSetStatus('خطا در ایجاد پیش‌نویس: ' + messageOf(error), 'err');
+    wooSetFailure('خطا در ایجاد پیش‌نویس: ', error);
   }
   await refreshLastPush();
 }

@@ -32,21 +32,51 @@ export function sarvelWooPrices(p, source = 'site') {
 }
 
 /**
- * Where a matched record and its store item differ. `rowPrice` compares the list price (the
- * tables show it), `effectivePrice` what the store would sell at after a push (the counter).
+ * The store's sale price (tomans) that a push of the record would end: the store sells the item
+ * on sale and the push brings no sale price of its own; 0 when none would end.
  * @param {object} x a match record with its store values in `woo`
  * @param {string} [source]
+ * @returns {number}
+ */
+export function removedSale(x, source) {
+  const storeSale = normPrice(x.woo?.sale_price);
+  return storeSale > 0 && sarvelWooPrices(x, source).sale === 0 ? storeSale : 0;
+}
+
+/**
+ * Where a matched record and its store item differ. `rowPrice` compares the list price (the
+ * tables show it), `effectivePrice` what the store would sell at after a push (the counter).
+ * When the shop keeps the store's sales and the push would leave one, the store goes on selling
+ * at it, so only the regular prices are compared.
+ * @param {object} x a match record with its store values in `woo`
+ * @param {string} [source]
+ * @param {boolean} [keepSales]
  * @returns {{rowPrice: boolean, effectivePrice: boolean, stock: boolean}}
  */
-export function wooDifferences(x, source) {
+export function wooDifferences(x, source, keepSales = false) {
   const w = x.woo ?? {};
   const store = normPrice(w.price);
   const { regular, sale } = sarvelWooPrices(x, source);
+  const stock = sarvelStockForSite(x.status) !== String(w.stock_status ?? '');
+  if (keepSales && removedSale(x, source) > 0) {
+    const differs = regular !== normPrice(w.regular_price);
+    return { rowPrice: differs, effectivePrice: differs, stock };
+  }
   return {
     rowPrice: sarvelPriceForSite(x.price) !== store,
     effectivePrice: (sale > 0 ? sale : regular) !== store,
-    stock: sarvelStockForSite(x.status) !== String(w.stock_status ?? ''),
+    stock,
   };
+}
+
+/**
+ * Whether the store keeps the item's stock status itself, from a stock quantity (its own or its
+ * parent's): a stock status sent to it is ignored.
+ * @param {object} [w] the store values of a match record
+ * @returns {boolean}
+ */
+export function managesStock(w) {
+  return w?.manage_stock === true || w?.manage_stock === 'parent';
 }
 
 /**

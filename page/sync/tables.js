@@ -4,7 +4,7 @@
 import { esc, fmt } from '../shared/format.js';
 import { sarvelPriceForSite } from '../shared/money.js';
 import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
-import { wooDifferences, sendsFreePrice } from './rules.js';
+import { managesStock, removedSale, wooDifferences, sendsFreePrice } from './rules.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
 // The store's price is its text; a number is written as the page writes amounts, anything else as it came.
@@ -13,6 +13,12 @@ const storePrice = (w) => {
   return Number.isFinite(Number(w.price)) ? fmt(w.price) : String(w.price);
 };
 const sameOrNot = (differs) => (differs ? 'متفاوت' : 'برابر');
+// A store sale the push would end, said beside the row's verdict; nothing when the shop keeps
+// the store's sales or none would end.
+const saleNote = (x, source, keep) => {
+  const sale = keep ? 0 : removedSale(x, source);
+  return sale > 0 ? `؛ حراج فروشگاه (${fmt(sale)}) برداشته می‌شود` : '';
+};
 
 // The store's product types and its variation, in the words of the store's Persian admin.
 const TYPE_WORDS = { simple: 'ساده', variable: 'متغیر', variation: 'تنوع', external: 'خارجی', grouped: 'گروهی' };
@@ -30,18 +36,34 @@ const heads = (list) => list.map((h) => `<th>${esc(h)}</th>`).join('');
  */
 export const rowId = (x) => (x.id ? String(x.id) : '');
 
+// What became of the row in the last update, in place of the verdict it had.
+const outcomeOr = (x, verdict) => {
+  if (x.pushed?.done) return 'به‌روز شد';
+  if (x.pushed?.error) return `${verdict}؛ نوشته نشد: ${x.pushed.error}`;
+  return verdict;
+};
+
+// A stock status the store keeps by quantity: said beside the stock verdict, since an update
+// cannot change it.
+const stockNote = (x, differs) => (differs && managesStock(x.woo) ? '؛ موجودی با تعداد مدیریت می‌شود' : '');
+// Whether an update would change the store item: a price, or a stock the store lets it set.
+const needsUpdate = (x, d) => d.rowPrice || (d.stock && !managesStock(x.woo));
+
 /**
- * Whether a row starts ticked: a matched row whose price or stock differs, a row the store lacks
- * when it has a SKU; never a row that would set the store's regular price to 0.
+ * Whether a row starts ticked: a matched row whose price differs, or whose stock does where the
+ * store does not keep it by quantity, or that the store refused in the last update; a row the
+ * store lacks when it has a SKU; never a row that would set the store's regular price to 0.
  * @param {object} x a match record
  * @param {string} source the shop's sale-price choice
+ * @param {boolean} [keep] whether the shop keeps the store's sales
  * @returns {boolean}
  */
-export function preTicked(x, source) {
+export function preTicked(x, source, keep = false) {
   if (sendsFreePrice(x, source)) return false;
   if (x.state !== 'matched') return Boolean(x.sku);
-  const d = wooDifferences(x, source);
-  return d.rowPrice || d.stock;
+  if (x.pushed?.error) return true;  // ticked by the user, refused by the store: still to do
+  const d = wooDifferences(x, source, keep);
+  return needsUpdate(x, d);
 }
 
 /**
@@ -49,15 +71,17 @@ export function preTicked(x, source) {
  * stock words, and whether the row needs an update.
  * @param {object[]} matched the matched records
  * @param {string} source
+ * @param {boolean} [keep] whether the shop keeps the store's sales
  * @returns {string}
  */
-export function matchedTableHtml(matched, source) {
+export function matchedTableHtml(matched, source, keep = false) {
   const head = heads(['ردیف', 'SKU', 'نام کالا', 'قیمت Sarvel (تومان)', 'قیمت سایت (تومان)', 'موجودی Sarvel', 'موجودی سایت', 'وضعیت']);
   const rows = matched.map((x, i) => {
-    const d = wooDifferences(x, source);
+    const d = wooDifferences(x, source, keep);
     return `<tr>${cells([fmt(i + 1), x.sku || '-'])}${nameCell(x.name)}` +
       cells([fmt(sarvelPriceForSite(x.price)), storePrice(x.woo), pageStockWord(x), statusOfStock(x.woo?.stock_status),
-        d.rowPrice || d.stock ? 'نیاز به به‌روزرسانی' : 'هماهنگ']) + '</tr>';
+        outcomeOr(x, (needsUpdate(x, d) ? 'نیاز به به‌روزرسانی' : 'هماهنگ') +
+          saleNote(x, source, keep) + stockNote(x, d.stock))]) + '</tr>';
   }).join('');
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
 }
@@ -88,9 +112,10 @@ const checkbox = (cls, x, ticked) =>
  * @param {object[]} records
  * @param {string} filter
  * @param {string} source
+ * @param {boolean} [keep] whether the shop keeps the store's sales
  * @returns {string}
  */
-export function matchRowsHtml(records, filter, source) {
+export function matchRowsHtml(records, filter, source, keep = false) {
   const target = filter === 'sarvel_only' ? 'woo-draft-check' : 'woo-update-check';
   const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
     heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel←سایت (تومان)', 'قیمت سایت (تومان)', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
@@ -99,14 +124,15 @@ export function matchRowsHtml(records, filter, source) {
     const price = fmt(sarvelPriceForSite(x.price));
     if (x.state !== 'matched') {
       // The page's stock sits under its own column; the store's columns stay empty.
-      return `<tr class="woo-missing">${checkbox('woo-draft-check', x, preTicked(x, source))}${start}` +
+      return `<tr class="woo-missing">${checkbox('woo-draft-check', x, preTicked(x, source, keep))}${start}` +
         `${cells(['فقط در Sarvel', price])}<td colspan="2"></td>${cells([pageStockWord(x)])}<td colspan="2">آماده پیش‌نویس</td></tr>`;
     }
     const w = x.woo ?? {};
-    const d = wooDifferences(x, source);
+    const d = wooDifferences(x, source, keep);
     const id = (w.id ?? '-') + (w.kind === 'variation' ? ` (${VARIATION})` : '');
-    return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source))}${start}` +
-      cells([id, price, storePrice(w), sameOrNot(d.rowPrice), pageStockWord(x), statusOfStock(w.stock_status), sameOrNot(d.stock)]) +
+    return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source, keep))}${start}` +
+      cells([id, price, storePrice(w), outcomeOr(x, sameOrNot(d.rowPrice) + saleNote(x, source, keep)), pageStockWord(x),
+        statusOfStock(w.stock_status), sameOrNot(d.stock) + stockNote(x, d.stock)]) +
       '</tr>';
   }).join('');
   return table(head, rows);

@@ -1,9 +1,8 @@
 // Taking back the last push: the server keeps the values the store held before the last update
 // (or the drafts it created), and this button writes them back after a confirmation.
 import { $ } from '../shared/dom.js';
-import { messageOf } from '../shared/errors.js';
 import { fmt, stampText } from '../shared/format.js';
-import { wooApi, wooStorePost, wooSetStatus } from './api.js';
+import { wooApi, wooStorePost, wooSetFailure, wooSetStatus } from './api.js';
 import { pushStatus, showPushResults } from './results.js';
 import { undoQuestion } from './questions.js';
 
@@ -39,7 +38,7 @@ export async function undoLastPush() {
     wooSetStatus(text, kind);
     showPushResults([], reply);
   } catch (error) {
-    wooSetStatus('خطا در بازگرداندن: ' + messageOf(error), 'err');
+    wooSetFailure('خطا در بازگرداندن: ', error);
   }
   await refreshLastPush();
 }

@@ -188,6 +188,15 @@ struct walk {
   }
 };
 
+// A refusal the store will repeat whatever the wait: the key or secret is wrong, lacks the
+// right, or the address has no such route, said by WordPress or WooCommerce in their own error
+// object. Asking again would only keep the user waiting a minute for the same answer.
+bool lasting(const http::reply& r) {
+  if (r.status != 401 && r.status != 403 && r.status != 404) return false;
+  auto body = json::read(r.body);
+  return body && body->is_object() && json::text(*body, "code").has_value();
+}
+
 }  // namespace
 
 std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view text) {
@@ -281,6 +290,7 @@ std::expected<fetched, std::string> getPageWithRetry(const client& c, const conn
       error = items.error();
     } else {
       error = std::string(label) + ": HTTP " + std::to_string(reply.status) + " | " + excerpt(reply.body, statusExcerpt);
+      if (lasting(reply)) return std::unexpected(hidingCredentials(error, to));
       if (reply.status == 429 || reply.status == 503) {
         c.op->narrow();
         if (auto asked = retryAfter(reply.headers)) pause = std::min(*asked, *std::ranges::max_element(c.pauses));

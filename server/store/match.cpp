@@ -46,7 +46,8 @@ std::string replaced(std::string_view s) {
 
 constexpr const char* texts[] = {"sku", "name", "status"};
 constexpr const char* numbers[] = {"price", "sitePrice", "discountPrice", "wholesalePrice", "consumerPrice", "stock"};
-constexpr const char* wooKeys[] = {"id", "parent_id", "kind", "name", "price", "regular_price", "sale_price", "stock_status"};
+constexpr const char* wooKeys[] = {"id",         "parent_id",  "kind",         "name",        "price",
+                                   "regular_price", "sale_price", "stock_status", "manage_stock"};
 
 // The match key of a site item or posted record; a missing or non-text "sku" is empty.
 std::string keyOf(const nlohmann::json& item) {

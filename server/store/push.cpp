@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "connection_route.h"
 #include "json.h"
@@ -19,6 +20,7 @@ struct item {
   std::int64_t wooId = 0, parentId = 0, regularPrice = 0, salePrice = 0;
   std::string kind, sku, name, stockStatus;
   std::optional<std::string> shownRegular, shownSale, shownStock;  // the store's values as the review showed them
+  bool keepSale = false;  // without a sale price of its own, the item leaves the store's sale as it is
 };
 
 // A text field that may be left out: nothing when missing or null.
@@ -57,6 +59,11 @@ std::expected<item, std::string> readItem(const nlohmann::json& j, bool ids) {
     if (!v) return std::unexpected(v.error());
     *field = std::move(*v);
   }
+  if (j.contains("keep_sale")) {
+    if (!j["keep_sale"].is_boolean())
+      return std::unexpected("json: \"keep_sale\" must be true or false, not " + json::kind(j["keep_sale"]));
+    it.keepSale = j["keep_sale"].get<bool>();
+  }
   return it;
 }
 
@@ -69,7 +76,8 @@ std::expected<std::vector<item>, std::string> readItems(std::string_view body, b
                            unicode::persianNumber(static_cast<long long>(mostWritten)) + " کالا نوشته می‌شود.");
   static const std::vector<std::string> fields = {"woo_id",  "parent_id", "kind",         "sku",
                                                   "name",    "regular_price", "sale_price", "stock_status",
-                                                  "site_regular_price", "site_sale_price", "site_stock_status"};
+                                                  "site_regular_price", "site_sale_price", "site_stock_status",
+                                                  "keep_sale"};
   std::vector<item> items;
   auto doc = json::readEach(body, "items", fields, [&](const nlohmann::json& j) -> std::optional<std::string> {
     auto it = readItem(j, ids);
@@ -87,9 +95,12 @@ bool onSale(const item& it) { return it.salePrice > 0 && it.salePrice < it.regul
 ref refOf(const item& it) { return {it.wooId, it.kind == "variation" && it.parentId > 0 ? it.parentId : 0}; }
 
 nlohmann::json updateFields(const item& it) {
-  return {{"regular_price", std::to_string(it.regularPrice)},
-          {"sale_price", onSale(it) ? std::to_string(it.salePrice) : ""},
-          {"stock_status", it.stockStatus}};
+  nlohmann::json fields = {{"regular_price", std::to_string(it.regularPrice)}, {"stock_status", it.stockStatus}};
+  if (onSale(it))
+    fields["sale_price"] = std::to_string(it.salePrice);
+  else if (!it.keepSale)
+    fields["sale_price"] = "";  // the list sells at its regular price: a sale the store had ends
+  return fields;
 }
 
 nlohmann::json draftFields(const item& it) {
@@ -169,6 +180,40 @@ bool madeAsAsked(const batch::outcome& o, const item& asked, std::int64_t larges
   return o.id > largest && text("status") == "draft" && text("sku") == asked.sku && text("name") == asked.name;
 }
 
+// Whether two store amounts are one: the store may write an amount its own way ("100.00").
+bool sameAmount(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA);
+  const double y = std::strtod(b.c_str(), &endB);
+  return !a.empty() && !b.empty() && *endA == '\0' && *endB == '\0' && x == y;
+}
+
+// Why the store's object after an update does not hold everything sent, in Persian; nullopt when
+// it does. A store confirms an item it took only in part: a stock status sent to a product that
+// manages its stock by quantity is ignored, and a plugin may put a price back.
+std::optional<std::string> untaken(const nlohmann::json& sent, const nlohmann::json& reply) {
+  const held got = heldOf(reply);
+  held asked = got;
+  // Only what the reply shows is compared: a field it leaves out says nothing.
+  auto both = [&](const char* key) { return sent.contains(key) && reply.contains(key); };
+  for (auto [key, field] : {std::pair{"regular_price", &asked.regular_price}, std::pair{"sale_price", &asked.sale_price}})
+    if (both(key) && !sameAmount(sent[key].get<std::string>(), *field)) *field = sent[key];
+  std::string why;
+  if (both("stock_status") && sent["stock_status"] != got.stock_status) {
+    const auto managed = reply.find("manage_stock");
+    if (managed != reply.end() && (*managed == true || *managed == "parent"))
+      why = "موجودی این کالا در فروشگاه با تعداد مدیریت می‌شود؛ وضعیت موجودی تغییر نکرد";
+    else
+      asked.stock_status = sent["stock_status"];
+  }
+  const std::string diff = differences(got, asked, "فرستاده‌شده");
+  if (!diff.empty()) why += (why.empty() ? "" : "؛ ") + diff;
+  if (why.empty()) return std::nullopt;
+  return "فروشگاه این تغییر را کامل نگرفت: " + why;
+}
+
 // Keeps what was written as the last push, when anything was.
 std::optional<std::string> keep(push_record p) {
   if (p.items.empty()) return std::nullopt;
@@ -239,6 +284,17 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
     const held& before = now->at(it.wooId);
     held after = heldOf(writes[k].fields);
     after.status = before.status;
+    if (!writes[k].fields.contains("sale_price")) after.sale_price = before.sale_price;  // a sale kept
+    if (outcomes[k].item.is_object()) {
+      if (auto why = untaken(writes[k].fields, outcomes[k].item)) {
+        // Reported not done; what the store did take is still kept for undo, as it holds it.
+        details[whose[k]] = result(it, *why);
+        after = heldOf(outcomes[k].item);
+        after.status = before.status;
+        if (after != before) done.items.push_back({writes[k].at, it.sku, it.name, before, after});
+        continue;
+      }
+    }
     done.items.push_back({writes[k].at, it.sku, it.name, before, after});
   }
   answer(res, std::move(details), keep(std::move(done)));

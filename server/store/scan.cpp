@@ -72,8 +72,11 @@ std::string movedReport(const conn& to, const std::string& movedTo) {
 
 }  // namespace
 
-const std::vector<std::string> siteFields = {"id",    "name",          "sku",        "type",        "status",
-                                             "parent_id", "price", "regular_price", "sale_price", "stock_status"};
+// A product that manages its stock by quantity keeps a stock status of its own making: the page
+// says so before anyone tries to change it.
+const std::vector<std::string> siteFields = {
+    "id",        "name",  "sku",           "type",       "status",       "parent_id",      "price",
+    "regular_price", "sale_price", "stock_status", "manage_stock", "stock_quantity", "backorders"};
 
 std::expected<scan, std::string> catalog(const client& c, const conn& to) {
   static const std::vector<std::string> everything;

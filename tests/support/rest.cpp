@@ -249,12 +249,19 @@ std::optional<Reply> skuTaken(const Store& store, const json& f, int64_t self) {
                {{"resource_id", holder}, {"unique_sku", store.freeSku(sku)}});
 }
 
+// A product that manages its stock by quantity (given as "manage_stock" in its catalog entry):
+// WooCommerce keeps its stock status to the quantity and ignores one sent.
+bool managesStock(const Product& p) {
+  auto m = p.extra.find("manage_stock");
+  return m != p.extra.end() && m->is_boolean() && m->get<bool>();
+}
+
 void applyFields(Product& p, const json& f) {
   if (f.contains("name")) p.name = f["name"];
   if (f.contains("sku")) p.sku = trimmed(f["sku"]);
   if (f.contains("regular_price")) p.regular_price = decimal(f["regular_price"]);
   if (f.contains("sale_price")) p.sale_price = decimal(f["sale_price"]);
-  if (f.contains("stock_status")) p.stock_status = f["stock_status"];
+  if (f.contains("stock_status") && !managesStock(p)) p.stock_status = f["stock_status"];
   if (f.contains("status")) p.status = f["status"];
   if (f.contains("type")) p.type = f["type"];
 }

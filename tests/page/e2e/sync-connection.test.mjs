@@ -76,6 +76,20 @@ describe('the connection', () => {
   });
 });
 
+describe('a refusal the store will repeat', () => {
+  it('is asked once and explained in Persian at once, without the retries', async () => {
+    const s = await running.open();
+    await openPanel(s.page);
+    assert.equal((await connect(s.page, { ...running.store, secret: 'cs_wrong' })).kind, 'woo-status ok');
+    await running.store.control('DELETE', 'log');
+    const said = await press(s.page, 'تست اتصال');
+    assert.equal(said.kind, 'woo-status err');
+    assert.match(said.text, /^اتصال ناموفق: تست اتصال: فروشگاه Consumer Key یا Consumer Secret را نپذیرفت؛ هر دو را دوباره از ووکامرس کپی و ذخیره کنید\. پیام فروشگاه: «\u2068[^\u2069]+\u2069»$/);
+    assert.equal((await running.store.control('GET', 'log')).length, 1, 'one request');
+    await s.close();
+  });
+});
+
 describe('the full catalog read', () => {
   it('counts the SKUs on both sides, Persian digits alike and equal page SKUs once', async () => {
     const s = await connectedPanel();

@@ -57,8 +57,8 @@ describe('a store operation under way', () => {
     await running.store.control('POST', 'release');
     await page.waitForFunction(() => !document.getElementById('wooStatus').textContent.startsWith('در حال'));
     assert.deepEqual(await status(page), {
-      text: 'خطا در خواندن کل محصولات سایت: خواندن به درخواست شما متوقف شد؛ چیزی در سایت تغییر نکرد.',
-      kind: 'woo-status err',
+      text: 'خواندن به درخواست شما متوقف شد؛ چیزی در سایت تغییر نکرد.',
+      kind: 'woo-status info',
     });
     assert.equal(await page.isVisible('#wooProgress'), false);
     assert.deepEqual(await tables(page), before);

@@ -180,8 +180,8 @@ describe('the pushes', () => {
     await filter(page, 'فقط در Sarvel');
     assert.deepEqual(await ticks(page), ['woo-draft-check:false', ...Array(7).fill('woo-draft-check:true')]);
 
-    assert.equal((await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده')).text,
-      'تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
+    assert.equal((await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده')).text, 'ایجاد پیش‌نویس‌ها تمام شد: ۷ موفق، ۰ ناموفق.'
+      + ' تطبیق کامل شد. کالاهای فقط در Sarvel را می‌توانید انتخاب و به‌صورت پیش‌نویس در سایت ایجاد کنید.');
     assert.deepEqual(s.dialogs[0].message.split('\n'), [
       '۷ محصول جدید به‌صورت «پیش‌نویس» در WooCommerce ساخته شود؟',
       '',

@@ -106,18 +106,29 @@ TEST(parse_array, reads_lists_of_objects_and_explains_the_rest) {
   }
 }
 
-TEST_F(store_client, a_page_read_retries_every_failure_with_the_pause_schedule) {
+TEST_F(store_client, a_page_read_retries_what_may_pass_later_with_the_pause_schedule) {
   const std::string longBody = "  " + std::string(400, 'e') + "  ";
+  const std::string noRoute = R"({"code":"rest_no_route","message":"No route was found","data":{"status":404}})";
+  const std::string cannotView = R"({"code":"woocommerce_rest_cannot_view","message":"Sorry","data":{"status":403}})";
   struct {
     const char* name;
     std::vector<Fault> faults;
     std::string secret;
     size_t requests;
-    std::string error;  // "" for a success; else the message after "L پس از ۶ تلاش ناموفق بود: "
+    // "" for a success; else the message, after "L پس از ۶ تلاش ناموفق بود: " when all six
+    // attempts were made.
+    std::string error;
   } cases[] = {
       {"first attempt", {}, "cs_test", 1, ""},
       {"fails once, then recovers", {{.times = 1, .status = 503, .body = "busy"}}, "cs_test", 2, ""},
-      {"wrong secret", {}, "cs_wrong", 6, "L: HTTP 401 | " + wrongSecretBody},
+      {"wrong secret, said by the store: asked once", {}, "cs_wrong", 1, "L: HTTP 401 | " + wrongSecretBody},
+      {"no such route, said by WordPress: asked once", {{.status = 404, .body = noRoute}}, "cs_test", 1,
+       "L: HTTP 404 | " + noRoute},
+      {"no right, said by WooCommerce: asked once", {{.status = 403, .body = cannotView}}, "cs_test", 1,
+       "L: HTTP 403 | " + cannotView},
+      {"a 403 of some firewall, no store error", {{.status = 403, .body = "Forbidden"}}, "cs_test", 6,
+       "L: HTTP 403 | Forbidden"},
+      {"a 500 with a store error", {{.status = 500, .body = noRoute}}, "cs_test", 6, "L: HTTP 500 | " + noRoute},
       {"status excerpt", {{.status = 500, .body = longBody}}, "cs_test", 6, "L: HTTP 500 | " + std::string(300, 'e')},
       {"blank 2xx body", {wcstand::emptyBody()}, "cs_test", 6, "L: پاسخ خالی از WooCommerce دریافت شد"},
       {"blank once", {wcstand::emptyBody({}, 1)}, "cs_test", 2, ""},
@@ -141,8 +152,9 @@ TEST_F(store_client, a_page_read_retries_every_failure_with_the_pause_schedule) 
       EXPECT_EQ(slept, std::vector(allPauses.begin(), allPauses.begin() + (k.requests - 1)));
     } else {
       ASSERT_FALSE(got);
-      EXPECT_EQ(got.error(), "L پس از ۶ تلاش ناموفق بود: " + k.error);
-      EXPECT_EQ(slept, allPauses);
+      const bool all = k.requests == 6;
+      EXPECT_EQ(got.error(), (all ? "L پس از ۶ تلاش ناموفق بود: " : "") + k.error);
+      EXPECT_EQ(slept, all ? allPauses : std::vector<std::chrono::seconds>{});
     }
   }
 }

@@ -75,7 +75,7 @@ TEST_F(match_route, classifies_each_posted_product_by_its_sku) {
     return json{{"id", p.id},         {"parent_id", parent},
                 {"kind", kind},       {"name", p.name},
                 {"price", price},     {"regular_price", p.regular_price},
-                {"sale_price", p.sale_price}, {"stock_status", p.stock_status}};
+                {"sale_price", p.sale_price}, {"stock_status", p.stock_status}, {"manage_stock", false}};
   };
   json want = json::array();
   want.push_back(record(17, "S1", "matched"));

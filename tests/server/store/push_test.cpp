@@ -135,6 +135,49 @@ TEST_F(push_routes, an_update_changes_the_store_and_goes_on_past_failures) {
   EXPECT_EQ(item["stock_status"], "outofstock");
 }
 
+// The store confirms such an item by its id, yet keeps the stock status its quantity gives.
+TEST_F(push_routes, what_the_store_did_not_take_is_not_done_and_undo_takes_back_only_what_it_took) {
+  const json byQuantity = {{"manage_stock", true}, {"stock_quantity", 0}, {"backorders", "notify"}};
+  auto kept = stand.add({.sku = "Q", .regular_price = "500", .stock_status = "onbackorder", .extra = byQuantity});
+  auto plain = stand.add({.sku = "P", .regular_price = "300"});
+  saveSettings();
+  running_app server(withStore());
+  auto res = push(server, "/woo/update", json::array({updateItem(kept.id, 550, 0), updateItem(plain.id, 330, 0)}));
+  ASSERT_TRUE(res);
+  auto reply = json::parse(res->body);
+  EXPECT_EQ(reply["success"], 1);
+  EXPECT_EQ(reply["details"][0]["error"],
+            "فروشگاه این تغییر را کامل نگرفت: موجودی این کالا در فروشگاه با تعداد مدیریت می‌شود؛ وضعیت موجودی تغییر نکرد");
+  EXPECT_EQ(stand.item(kept.id)["regular_price"], "550");
+  EXPECT_EQ(stand.item(kept.id)["stock_status"], "onbackorder");
+
+  auto undone = server.client().Post("/woo/undo", "{}", "application/json");
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(json::parse(undone->body)["success"], 2) << undone->body;
+  EXPECT_EQ(stand.item(kept.id)["regular_price"], "500") << "the price the store took is taken back";
+  EXPECT_EQ(stand.item(kept.id)["stock_status"], "onbackorder");
+  EXPECT_EQ(stand.item(plain.id)["regular_price"], "300");
+}
+
+TEST_F(push_routes, an_item_asked_to_keep_the_stores_sale_leaves_it_and_undo_finds_it_unmoved) {
+  auto sale = stand.add({.sku = "S", .regular_price = "500", .sale_price = "400"});
+  saveSettings();
+  running_app server(withStore());
+  json item = updateItem(sale.id, 520, 0);
+  item["keep_sale"] = true;
+  auto res = push(server, "/woo/update", json::array({item}));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["success"], 1) << res->body;
+  EXPECT_EQ(stand.item(sale.id)["regular_price"], "520");
+  EXPECT_EQ(stand.item(sale.id)["sale_price"], "400");
+
+  auto undone = server.client().Post("/woo/undo", "{}", "application/json");
+  ASSERT_TRUE(undone);
+  EXPECT_EQ(json::parse(undone->body)["success"], 1) << undone->body;
+  EXPECT_EQ(stand.item(sale.id)["regular_price"], "500");
+  EXPECT_EQ(stand.item(sale.id)["sale_price"], "400");
+}
+
 TEST_F(push_routes, drafts_are_created_with_the_draft_status) {
   stand.add({.name = "taken", .sku = "TAKEN"});
   saveSettings();

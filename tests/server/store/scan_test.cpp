@@ -39,7 +39,7 @@ json parsed(const std::vector<std::string>& texts) {
 
 // The query of a scan's listing page `n`, asking for the fields the app uses.
 std::string listingQuery(int n) {
-  return "_fields=id%2Cname%2Csku%2Ctype%2Cstatus%2Cparent_id%2Cprice%2Cregular_price%2Csale_price%2Cstock_status"
+  return "_fields=id%2Cname%2Csku%2Ctype%2Cstatus%2Cparent_id%2Cprice%2Cregular_price%2Csale_price%2Cstock_status%2Cmanage_stock%2Cstock_quantity%2Cbackorders"
          "&order=asc&orderby=id&page=" + std::to_string(n) + "&per_page=25";
 }
 
@@ -283,13 +283,9 @@ TEST_F(scan_routes, answer_with_the_scan_or_the_failure) {
       {"scan without settings", std::nullopt, "/woo/all", 400, json::object({{"error", notLoaded}}).dump() + "\n"},
       {"test", "cs_test", "/woo/test", 200, "{\"ok\":true}\n"},
       {"test refused", "cs_wrong", "/woo/test", 502,
-       json::object({{"error", "تست اتصال پس از ۶ تلاش ناموفق بود: تست اتصال: HTTP 401 | " + wrongSecretBody}}).dump() +
-           "\n"},
+       json::object({{"error", "تست اتصال: HTTP 401 | " + wrongSecretBody}}).dump() + "\n"},
       {"scan refused", "cs_wrong", "/woo/all", 502,
-       json::object({{"error", "محصولات اصلی صفحه ۱ پس از ۶ تلاش ناموفق بود: محصولات اصلی صفحه ۱: HTTP 401 | " +
-                                   wrongSecretBody}})
-               .dump() +
-           "\n"},
+       json::object({{"error", "محصولات اصلی صفحه ۱: HTTP 401 | " + wrongSecretBody}}).dump() + "\n"},
       {"scan", "cs_test", "/woo/all", 200, "{\"items\":[{"},
   };
   running_app server(withStore());
@@ -305,9 +301,10 @@ TEST_F(scan_routes, answer_with_the_scan_or_the_failure) {
     EXPECT_EQ(res->get_header_value("Content-Type"),
               k.status == 200 ? "text/plain; charset=utf-8" : "application/json; charset=utf-8");
     EXPECT_TRUE(res->body.starts_with(k.body)) << res->body;
-    EXPECT_EQ(slept, k.status == 502 ? allPauses : std::vector<std::chrono::seconds>{});
+    // A refused key is told at once, not after the retries.
+    EXPECT_EQ(slept, std::vector<std::chrono::seconds>{});
     if (k.route == "/woo/test" && k.secret) {
-      ASSERT_EQ(stand.log().size(), k.status == 502 ? 6u : 1u);
+      ASSERT_EQ(stand.log().size(), 1u);
       EXPECT_EQ(stand.log()[0].query, "per_page=1");
     }
     if (k.status != 200 || k.route != "/woo/all") continue;

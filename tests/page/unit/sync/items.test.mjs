@@ -22,6 +22,13 @@ describe('what the sync panel posts', () => {
     assert.equal(plain.kind, 'product');
   });
 
+  it('asks the store to keep its sale only when the shop chose so and the item brings none', () => {
+    const x = { id: 1, sku: 'S1', name: 'n', price: 1000, status: 'موجود', woo: { id: 7, sale_price: '80' } };
+    assert.equal(updateItem(x, 'site', true).keep_sale, true);
+    assert.equal('keep_sale' in updateItem(x, 'site'), false);
+    assert.equal('keep_sale' in updateItem({ ...x, sitePrice: 900 }, 'site', true), false, 'its own sale price goes');
+  });
+
   it('previews five drafts with the price the store will show', () => {
     const drafts = Array.from({ length: 7 }, (_, i) => draftItem({ id: i, sku: `S${i}`, name: `n${i}`, price: 1000, sitePrice: i === 0 ? 900 : 0 }));
     const lines = draftPreview(drafts, String).split('\n');

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { newOpId, withOp, progressText, progressShare } from '../../../../page/sync/progress.js';
+import { newOpId, withOp, progressText, progressShare, forwardShare } from '../../../../page/sync/progress.js';
 import { scanNote } from '../../../../page/sync/questions.js';
 
 describe('the operation id', () => {
@@ -30,6 +30,16 @@ describe('progressText and progressShare', () => {
       assert.equal(progressShare(p), share);
     });
   }
+});
+
+describe('forwardShare', () => {
+  it('never goes back when the scan learns of more pages', () => {
+    const readings = [{ pages_read: 42, pages_total: 60 }, { pages_read: 77, pages_total: 362 },
+      { pages_read: 300, pages_total: 362 }, { to_write: 10, written: 1 }];
+    const shown = [];
+    readings.reduce((bar, p) => { shown.push(forwardShare(bar, p)); return shown.at(-1); }, 0);
+    assert.deepEqual(shown, [0.7, 0.7, 300 / 362, 300 / 362]);
+  });
 });
 
 describe('scanNote', () => {

@@ -17,6 +17,12 @@ describe('the confirmation questions', () => {
     assert.match(q, /\n\nهشدار: قیمت ۲ محصول/);
   });
 
+  it('names how many store sales the update would end, leaving out those kept or replaced', () => {
+    const sale = (sale_price, site_sale_price, keep_sale) => ({ ...item(100), sale_price, site_sale_price, keep_sale });
+    const q = updateQuestion([sale(0, '80'), sale(0, '80', true), sale(90, '80'), sale(0, ''), sale(0, '70')]);
+    assert.match(q, /\n\nحراج فروشگاه برای ۲ محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ برای نگه‌داشتن آن‌ها «حراج‌های فروشگاه را نگه دار» را بزنید\.$/);
+  });
+
   const drafts = [
     // [what, drafts, preview, unread variation groups, the whole question or what it must match]
     ['seven drafts: the preview and "..."', Array(7).fill(item(100)), 'l1\nl2\nl3\nl4\nl5', 0,

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  sarvelWooPrices, wooDifferences, sendsFreePrice,
+  removedSale, sarvelWooPrices, wooDifferences, sendsFreePrice,
 } from '../../../../page/sync/rules.js';
 
 describe('prices toward the store', () => {
@@ -41,4 +41,29 @@ describe('wooDifferences', () => {
     assert.equal(sendsFreePrice({ price: 4 }), true, '4 rials round to 0 tomans');
     assert.equal(sendsFreePrice({ price: 0, sitePrice: 900 }), false);
   });
+});
+
+describe('a store sale', () => {
+  const onSale = { price: '100', regular_price: '120', sale_price: '100', stock_status: 'instock' };
+  const cases = [
+    // [what, record, the sale a push ends, differences as the list decides, differences keeping the sale]
+    ['a store sale and no lower site price: ended unless kept; kept, the regular prices compare',
+      { price: 1200, status: 'موجود', woo: onSale }, 100,
+      { rowPrice: true, effectivePrice: true, stock: false }, { rowPrice: false, effectivePrice: false, stock: false }],
+    ['a store sale and a new regular price: kept, still a price change',
+      { price: 1300, status: 'موجود', woo: onSale }, 100,
+      { rowPrice: true, effectivePrice: true, stock: false }, { rowPrice: true, effectivePrice: true, stock: false }],
+    ['a lower site price of the list\'s own: a sale replaced, none ended',
+      { price: 1200, sitePrice: 1000, status: 'موجود', woo: onSale }, 0,
+      { rowPrice: true, effectivePrice: false, stock: false }, { rowPrice: true, effectivePrice: false, stock: false }],
+    ['no store sale', { price: 1200, status: 'موجود', woo: { ...onSale, price: '120', sale_price: '' } }, 0,
+      { rowPrice: false, effectivePrice: false, stock: false }, { rowPrice: false, effectivePrice: false, stock: false }],
+  ];
+  for (const [name, x, ended, listDecides, kept] of cases) {
+    it(name, () => {
+      assert.equal(removedSale(x, 'site'), ended);
+      assert.deepEqual(wooDifferences(x, 'site'), listDecides);
+      assert.deepEqual(wooDifferences(x, 'site', true), kept);
+    });
+  }
 });

@@ -61,6 +61,33 @@ describe('the tables\' markup', () => {
   });
 });
 
+describe('a store sale the update would end', () => {
+  const x = { state: 'matched', id: 1, sku: 'A', name: 'n', price: 1200, status: 'موجود',
+    woo: { ...store('100'), regular_price: '120', sale_price: '100' } };
+  const note = 'حراج فروشگاه (۱۰۰) برداشته می‌شود';
+  it('is said in both tables and ticks the row, unless the shop keeps the store\'s sales', () => {
+    assert.ok(matchRowsHtml([x], 'all', 'site').includes(note));
+    assert.ok(matchedTableHtml([x], 'site').includes(note));
+    assert.equal(preTicked(x, 'site'), true);
+    assert.ok(!matchRowsHtml([x], 'all', 'site', true).includes(note));
+    assert.ok(!matchedTableHtml([x], 'site', true).includes(note));
+    assert.equal(preTicked(x, 'site', true), false, 'the regular prices agree');
+  });
+});
+
+describe('a stock the store keeps by quantity', () => {
+  it('is said beside the stock verdict and does not tick the row on its own', () => {
+    const x = { state: 'matched', id: 1, sku: 'A', name: 'n', price: 1000, status: 'موجود',
+      woo: { ...store('100', 'onbackorder'), manage_stock: true } };
+    const note = 'موجودی با تعداد مدیریت می‌شود';
+    assert.equal(preTicked(x, 'site'), false);
+    assert.equal(preTicked({ ...x, price: 2000 }, 'site'), true, 'a price change still ticks it');
+    assert.ok(matchRowsHtml([x], 'all', 'site').includes(note));
+    assert.ok(matchedTableHtml([x], 'site').includes('هماهنگ؛ ' + note));
+    assert.ok(!matchRowsHtml([{ ...x, woo: store('100', 'onbackorder') }], 'all', 'site').includes(note));
+  });
+});
+
 describe('the store\'s words', () => {
   const typeCell = (item) => siteRowsHtml([item]).match(/<td class="name">.*?<\/td><td>(.*?)<\/td>/)[1];
   const cases = [
