@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
   std::thread serving([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   httplib::Client http("127.0.0.1", server.port());
+  // Slow is not silent: on a loaded machine an answer may take more than the library's 5 s.
+  http.set_read_timeout(60, 0);
 
   const std::string item = R"({"woo_id":1,"parent_id":0,"kind":"product","sku":"S0","name":"n","regular_price":100,)"
                            R"("sale_price":90,"stock_status":"instock"})";
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
     auto res = http.Post(route, body, "application/json");
     ++sent;
     if (!res) {
-      std::fprintf(stderr, "fuzz: no answer from %s after %ld requests\n", route.c_str(), sent);
+      std::fprintf(stderr, "fuzz: no answer from %s after %ld requests (%s)\n", route.c_str(), sent,
+                   httplib::to_string(res.error()).c_str());
       ++failures;
       break;
     }
