@@ -99,7 +99,7 @@ export function renderWooRows() {
   const filter = syncState.filter;
   const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
-  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows) : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
+  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows, syncState.siteItems) : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
   results.hidden = false;
   showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {

@@ -5,6 +5,7 @@ import { esc, fmt } from '../shared/format.js';
 import { sarvelPriceForSite } from '../shared/money.js';
 import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { managesStock, removedSale, wooDifferences, sendsFreePrice } from './rules.js';
+import { siteName } from './store-text.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
 // The store's price is its text; a number is written as the page writes amounts, anything else as it came.
@@ -87,16 +88,19 @@ export function matchedTableHtml(matched, source, keep = false) {
 }
 
 /**
- * The site view of the result table: store products and variations, nothing to tick.
+ * The site view of the result table: store products and variations, nothing to tick. Names are
+ * the store's text; a variation is named after its parent among `all`.
  * @param {object[]} items site items
+ * @param {object[]} [all] every site item of the scan
  * @returns {string}
  */
-export function siteRowsHtml(items) {
+export function siteRowsHtml(items, all = items) {
   const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
+  const parents = new Map(all.filter((s) => s.kind !== 'variation').map((s) => [Number(s.id), s.name]));
   const rows = items.map((s, i) => {
     const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
-    return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(s.name)}` +
+    return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(siteName(s, parents))}` +
       `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
   }).join('');
   return table(head, rows);
