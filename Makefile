@@ -7,7 +7,7 @@ BUILD ?= build
 WINBUILD ?= build-windows
 JOBS ?= 2
 
-.PHONY: setup build run test test-server test-unit test-e2e test-windows windows bench clean
+.PHONY: setup build run test test-server test-unit test-store test-e2e test-windows windows bench clean
 
 setup:
 	bash scripts/setup
@@ -24,7 +24,7 @@ run: setup
 # cross-build runs beside them, each printing its output when it ends.
 test: setup
 	$(MAKE) --no-print-directory build
-	$(MAKE) --no-print-directory test-server test-unit
+	$(MAKE) --no-print-directory test-server test-unit test-store
 	$(MAKE) --no-print-directory -j2 --output-sync=target test-e2e windows
 	$(MAKE) --no-print-directory test-windows
 
@@ -33,6 +33,11 @@ test-server:
 
 test-unit:
 	node --test tests/page/unit/
+
+# The sync against a real WooCommerce, set up afresh from ../shared/woocommerce (skipped, saying why,
+# when that folder is absent).
+test-store:
+	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/store/
 
 test-e2e:
 	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/page/e2e/

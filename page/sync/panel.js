@@ -89,7 +89,7 @@ export async function scanFullWooCatalog() {
     const siteTotal = Number(reply.total) || syncState.siteItems.length;
     const { common, pageOnly, siteOnly } = scanCounts(allProducts(), syncState.siteItems);
     showWooStats([
-      ['کل محصولات سایت (با تنوع‌ها)', siteTotal],
+      ['کل محصولات سایت', siteTotal],
       ['کل کالاهای Sarvel', allProducts().length],
       ['SKU مشترک', common],
       ['فقط در Sarvel', pageOnly],

@@ -109,7 +109,7 @@ describe('the full catalog read', () => {
       kind: 'woo-status ok',
     });
     assert.deepEqual(await summary(page), [
-      ['کل محصولات سایت (با تنوع‌ها)', '۷'],
+      ['کل محصولات سایت', '۷'],
       ['کل کالاهای Sarvel', '۷'],
       ['SKU مشترک', '۳'],
       ['فقط در Sarvel', '۲'],
