@@ -3,6 +3,8 @@
 // store's own message after it, isolated so that its English keeps its own direction.
 // No DOM access.
 
+import { storeText } from './store-text.js';
+
 const FSI = '\u2068';
 const PDI = '\u2069';
 
@@ -49,7 +51,9 @@ export function refusalText(text) {
   const status = Number(http[1]);
   const body = http[2] ?? '';
   const code = field(body, 'code');
-  const own = field(body, 'message') || (body.trim().startsWith('{') ? '' : body.trim());
+  // WordPress writes some messages as HTML, and a web page in place of a reply is markup only.
+  const raw = field(body, 'message') || (/^\s*[{<]/.test(body) ? '' : body);
+  const own = storeText(raw).replace(/\s+/g, ' ').trim();
   const meaning = MEANINGS.find(([applies]) => applies(status, code, own));
   if (!meaning) return said;
   const before = said.slice(0, http.index).replace(/[:\s]+$/, '');

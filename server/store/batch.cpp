@@ -49,7 +49,29 @@ std::string unconfirmed(int status, std::string_view body) {
   return why;
 }
 
-std::string refused(int status, std::string_view body) { return "HTTP " + std::to_string(status) + ": " + std::string(body); }
+// The store's answer as the page explains it: "HTTP <status>", then its JSON error's code and
+// message only (a fatal error's data names a file on the store's server), or the start of a body
+// that is neither JSON nor a web page (a page's markup tells the shop nothing).
+std::string refused(int status, std::string_view body) {
+  const std::string opening = "HTTP " + std::to_string(status);
+  if (auto doc = json::read(body); doc && doc->is_object()) {
+    nlohmann::json said = nlohmann::json::object();
+    for (const char* key : {"code", "message"})
+      if (auto v = doc->find(key); v != doc->end() && v->is_string()) said[key] = *v;
+    return said.empty() ? opening : opening + ": " + json::write(said);
+  }
+  if (body.empty() || body.front() == '<') return opening;
+  return opening + ": " + std::string(body.substr(0, confirmExcerpt));
+}
+
+// Whether a refusal of a whole batch is the store's own word that it wrote none of it: a client
+// error with a WordPress error code. Anything else (a server error, a time-out at a proxy, a web
+// page) may come after some of the batch was saved.
+bool refusedWhole(int status, std::string_view body) {
+  if (status < 400 || status > 499 || status == 408 || status == 429) return false;
+  auto doc = json::read(body);
+  return doc && doc->is_object() && doc->contains("code") && (*doc)["code"].is_string();
+}
 
 // One write alone, as a store without batch routes takes it.
 batch::outcome alone(const client& c, const conn& to, std::string_view method, const std::string& path,
@@ -81,13 +103,18 @@ bool noRoute(const http::reply& r) {
   return doc && doc->is_object() && doc->value("code", nlohmann::json()) == "rest_no_route";
 }
 
-// Whether the store holds every field that was sent.
+// Whether the store holds the prices that were sent. A product is saved whole, so prices taken
+// mean the write happened even where the store kept a stock status of its own (it manages stock by
+// quantity); the outcome's object shows that status, for the caller to compare with what it sent.
 bool holds(const held& h, const nlohmann::json& fields) {
-  const std::pair<const char*, const std::string*> keys[] = {
-      {"regular_price", &h.regular_price}, {"sale_price", &h.sale_price}, {"stock_status", &h.stock_status}};
-  for (auto [key, value] : keys)
-    if (fields.contains(key) && fields[key] != *value) return false;
-  return true;
+  auto same = [&fields](const char* key, const std::string& value) { return !fields.contains(key) || fields[key] == value; };
+  return same("regular_price", h.regular_price) && same("sale_price", h.sale_price);
+}
+
+// The store's object of an item read back, as far as the read shows it.
+nlohmann::json objectOf(std::int64_t id, const held& h) {
+  return {{"id", id}, {"regular_price", h.regular_price}, {"sale_price", h.sale_price},
+          {"stock_status", h.stock_status}, {"status", h.status}};
 }
 
 struct run {
@@ -101,7 +128,13 @@ struct run {
   const bool creating;
 
   std::vector<batch::outcome> out = std::vector<batch::outcome>(items.size());
-  std::vector<std::pair<size_t, std::string>> lost;  // items whose batch reply never came, and why
+  // An item whose batch got no whole answer: what came instead, and the store's answer when it
+  // was an error, quoted last so that the page can explain it.
+  struct unanswered {
+    size_t i;
+    std::string opening, answer;
+  };
+  std::vector<unanswered> lost;
   bool noBatch = false;
 
   const char* verb() const { return creating ? "create" : "update"; }
@@ -132,13 +165,19 @@ struct run {
   void answered(const std::expected<http::reply, std::string>& got, const std::vector<size_t>& chunk) {
     const std::string_view body = got ? unicode::trim(got->body) : std::string_view();
     if (got && !success(got->status)) {
-      for (size_t i : chunk) out[i].error = refused(got->status, body);
+      const std::string answer = refused(got->status, body);
+      for (size_t i : chunk) {
+        if (refusedWhole(got->status, body))
+          out[i].error = answer;
+        else
+          lost.push_back({i, "فروشگاه به این دسته پاسخ خطا داد", answer});
+      }
     } else {
       auto doc = got ? json::read(body) : std::unexpected(std::string());
       const nlohmann::json* list = doc && doc->is_object() && doc->contains(verb()) ? &(*doc)[verb()] : nullptr;
       if (!list || !list->is_array()) {
         const std::string why = got ? "پاسخ HTTP " + std::to_string(got->status) + " پاسخ این دسته نبود" : got.error();
-        for (size_t i : chunk) lost.emplace_back(i, why);
+        for (size_t i : chunk) lost.push_back({i, "پاسخ فروشگاه نرسید (" + why + ")", ""});
       } else {
         for (size_t k = 0; k < chunk.size(); ++k) {
           const size_t i = chunk[k];
@@ -156,29 +195,31 @@ struct run {
     h.written(chunk.size());
   }
 
-  // What took effect of the writes whose reply never came.
+  // What took effect of the writes that got no whole answer.
   void readBack() {
     if (lost.empty()) return;
+    auto quoting = [](const unanswered& u) { return u.answer.empty() ? "" : " پاسخ فروشگاه: " + u.answer; };
     if (creating) {
-      for (const auto& [i, why] : lost)
-        out[i].error = "پاسخ فروشگاه نرسید (" + why +
-                       ")؛ معلوم نیست این کالا ساخته شد یا نه. پیش از تکرار، آن را در فروشگاه بررسی کنید.";
+      for (const auto& u : lost)
+        out[u.i].error = u.opening + "؛ معلوم نیست این کالا ساخته شد یا نه. پیش از تکرار، آن را در فروشگاه بررسی کنید." +
+                         quoting(u);
       return;
     }
     std::vector<ref> refs;
-    for (const auto& [i, why] : lost) refs.push_back(items[i].at);
+    for (const auto& u : lost) refs.push_back(items[u.i].at);
     auto now = lookup(c, to, refs);
-    for (const auto& [i, why] : lost) {
-      const std::string opening = "پاسخ فروشگاه نرسید (" + why + ")";
+    for (const auto& u : lost) {
+      const batch::write& w = items[u.i];
       if (!now) {
-        out[i].error = opening + " و خواندن دوباره هم ناموفق بود (" + now.error() + ")؛ این کالا را در فروشگاه بررسی کنید.";
+        out[u.i].error = u.opening + " و خواندن دوباره هم ناموفق بود (" + now.error() +
+                         ")؛ این کالا را در فروشگاه بررسی کنید." + quoting(u);
         continue;
       }
-      auto found = now->find(items[i].at.id);
-      if (found != now->end() && holds(found->second, items[i].fields))
-        out[i] = written(items[i].at.id, nullptr);
+      auto found = now->find(w.at.id);
+      if (found != now->end() && holds(found->second, w.fields))
+        out[u.i] = written(w.at.id, objectOf(w.at.id, found->second));
       else
-        out[i].error = opening + " و خواندن دوباره نشان داد این تغییر در فروشگاه انجام نشده است.";
+        out[u.i].error = u.opening + " و خواندن دوباره نشان داد این تغییر در فروشگاه انجام نشده است." + quoting(u);
     }
   }
 

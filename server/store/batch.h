@@ -46,13 +46,17 @@ hooks of(const client& c, size_t count);
 // Updates the items, one batch per collection and hundred items, outcomes in
 // item order. An item is done only when the reply lists it under "update" in
 // its place with its id; a listed {"id", "error": {"code", "message"}} fails it
-// with "فروشگاه این کالا را نپذیرفت: <message> (<code>)". A reply outside 2xx
-// fails the batch's items with "HTTP <status>: <the trimmed body>". A store
-// that answers 404 "rest_no_route" has no batch routes: from then on each item
-// goes alone as PUT "<collection>/<id>". When a batch's reply never came or
-// came cut (the client's failure, or a 2xx that is not the batch's answer),
-// its items are read back: an item that holds what was sent is done, one that
-// does not, or cannot be read, fails with a message saying so.
+// with "فروشگاه این کالا را نپذیرفت: <message> (<code>)". A client error with
+// a WordPress error code fails the batch's items with "HTTP <status>: " and the
+// error's code and message as JSON. A store that answers 404 "rest_no_route"
+// has no batch routes: from then on each item goes alone as PUT
+// "<collection>/<id>". Any other batch without a whole answer (no reply, a cut
+// one, a 2xx that is not the batch's answer, a server error, which may come
+// after the store saved part of the batch) has its items read back: an item
+// that holds the prices sent is done, its outcome's object the store's values
+// as read; one that does not, or cannot be read, fails with a message saying
+// so, ending with the store's error ("پاسخ فروشگاه: HTTP <status>...") when
+// there was one.
 std::vector<outcome> update(const client& c, const conn& to, const std::vector<write>& items, const hooks& h = {});
 
 // Creates products, in "create" batches of "products" (or alone as POST

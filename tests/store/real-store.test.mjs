@@ -153,6 +153,37 @@ describe('the sync against a real WooCommerce', { skip: storeMissing || false },
     ]);
   });
 
+  it('after a batch that dies half-way on a slow host, reports each item as the store holds it and takes back what was written', async () => {
+    await press(page, 'تطبیق قیمت و موجودی');
+    await view('تطبیق‌شده');
+    // Each product save burns 0.8 s of the 2 s a request may take: the store saves one or two of
+    // the three products of the batch and dies with a fatal error; the variation's batch passes.
+    await running.store.slowdown('save-ms', 800);
+    await running.store.slowdown('time-limit', 2);
+    let said;
+    try {
+      said = await press(page, 'اعمال تغییرات انتخاب‌شده');
+    } finally {
+      await running.store.slowdown('save-ms', null);
+      await running.store.slowdown('time-limit', null);
+    }
+    const now = await held();
+    const skus = ['RS-1', '۵۰۰۱۰', 'RS-4', 'RS-V-1'];
+    const changed = skus.filter((sku) => JSON.stringify(now[sku]) !== JSON.stringify(before_[sku]));
+    const failed = (await rows(page, '#wooPushResults')).map((r) => r[2]);
+    const listed = { 'RS-1': 'RS-1', '۵۰۰۱۰': '50010', 'RS-4': 'rs-4', 'RS-V-1': 'RS-V-1' };
+    assert.deepEqual(skus.filter((sku) => !failed.includes(listed[sku])), changed, said.text);
+    assert.ok(changed.includes('RS-V-1') && changed.length < 4, `a part was written: ${changed}`);
+    for (const r of await rows(page, '#wooPushResults')) {
+      assert.match(r[4], /خواندن دوباره نشان داد این تغییر در فروشگاه انجام نشده است/);
+      assert.doesNotMatch(r[4], /<|wp-includes|\.php/, 'no markup and no file of the store\'s server');
+    }
+    await page.waitForFunction(() => !document.getElementById('wooUndo').disabled);
+    assert.equal((await press(page, 'بازگرداندن آخرین به‌روزرسانی')).text,
+      `بازگرداندن تمام شد: ${changed.length.toLocaleString('fa-IR')} موفق، ۰ ناموفق.`);
+    assert.deepEqual(await held(), { ...before_, 'RS-N1': now['RS-N1'], 'RS-N2': now['RS-N2'] });
+  });
+
   it('with a read-only key, writes nothing and says why for each item', async () => {
     const { store } = running;
     const ro = { url: store.url, key: store.ro.key, secret: store.ro.secret };

@@ -1,5 +1,5 @@
 // Batch writes against the stand-in: each item's own outcome, a hundred a request,
-// lost replies read back and never resent, trashing one product a request.
+// batches without a whole answer read back and never resent, trashing one product a request.
 #include "store/batch.h"
 
 #include <gtest/gtest.h>
@@ -98,11 +98,31 @@ TEST_F(batch_writes, at_most_100_items_go_in_one_request_and_a_stop_sends_no_fur
   }
 }
 
-TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
+// A fatal error as WordPress answers it: markup in the message, a file of the store's server in the data.
+const std::string fatal = R"({"code":"internal_server_error","message":"<p>There has been a critical error on this )"
+                          R"(website.</p>","data":{"status":500,"error":{"type":1,"message":"Maximum execution time )"
+                          R"(of 2 seconds exceeded","file":"/var/www/html/wp-includes/class-wpdb.php","line":2351}}})";
+// Our reply writer escapes "<" and ">".
+const std::string fatalSaid =
+    R"({"code":"internal_server_error","message":"\u003cp\u003eThere has been a critical error on this website.\u003c/p\u003e"})";
+
+TEST_F(batch_writes, a_batch_without_a_whole_answer_is_read_back_never_resent) {
   auto a = stand.add({.sku = "A", .regular_price = "10"});
   auto b = stand.add({.sku = "B", .regular_price = "10"});
   bool lose = false;  // the store applies the batch, then its reply is lost on the way
-  c.send = [real = c.send, &lose](const http::request& r) -> std::expected<http::reply, std::string> {
+  int saved = -1;      // when not -1: the store saves this many items of a batch, then dies with a fatal error
+  c.send = [real = c.send, &lose, &saved](const http::request& r) -> std::expected<http::reply, std::string> {
+    if (saved >= 0 && r.url.ends_with("/batch")) {
+      http::request part = r;
+      json body = json::parse(*r.body);
+      body["update"].erase(body["update"].begin() + saved, body["update"].end());
+      part.body = body.dump();
+      real(part);
+      http::reply dead;
+      dead.status = 500;
+      dead.body = fatal;
+      return dead;
+    }
     auto got = real(r);
     if (lose && r.url.ends_with("/batch")) return std::unexpected("Operation timed out after 180000 milliseconds");
     return got;
@@ -112,19 +132,20 @@ TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
   struct {
     const char* name;
     bool lose;
+    int saved;
     std::vector<wcstand::Fault> faults;
     std::vector<std::string> results;
     std::vector<std::string> requests;
     std::string price;  // of both items afterwards
   } cases[] = {
-      {"timed out after applying", true, {}, {"ok", "ok"}, {"POST products/batch update×2", "GET products"}, "20"},
-      {"cut after applying", false, {{.when = {.path = "products/batch"}, .cut = true}}, {"ok", "ok"},
+      {"timed out after applying", true, -1, {}, {"ok", "ok"}, {"POST products/batch update×2", "GET products"}, "20"},
+      {"cut after applying", false, -1, {{.when = {.path = "products/batch"}, .cut = true}}, {"ok", "ok"},
        {"POST products/batch update×2", "GET products"}, "21"},
-      {"an HTML page in the store's place", false, {wcstand::htmlBody({.path = "products/batch"})},
+      {"an HTML page in the store's place", false, -1, {wcstand::htmlBody({.path = "products/batch"})},
        {"پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)" + notApplied,
         "پاسخ فروشگاه نرسید (پاسخ HTTP 200 پاسخ این دسته نبود)" + notApplied},
        {"POST products/batch update×2", "GET products"}, "21"},
-      {"timed out and unreadable", true, {{.when = {.method = "GET"}, .status = 500, .body = "down"}},
+      {"timed out and unreadable", true, -1, {{.when = {.method = "GET"}, .status = 500, .body = "down"}},
        {timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از ۶ تلاش ناموفق بود: خواندن کالاها از "
                    "فروشگاه: HTTP 500 | down)؛ این کالا را در فروشگاه بررسی کنید.",
         timedOut + " و خواندن دوباره هم ناموفق بود (خواندن کالاها از فروشگاه پس از ۶ تلاش ناموفق بود: خواندن کالاها از "
@@ -132,9 +153,12 @@ TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
        {"POST products/batch update×2", "GET products", "GET products", "GET products", "GET products", "GET products",
         "GET products"},
        "23"},
-      {"without batch routes", false, {wcstand::noBatch()}, {"ok", "ok"},
+      {"a server error after saving the first item", false, 1, {},
+       {"ok", "فروشگاه به این دسته پاسخ خطا داد" + notApplied + " پاسخ فروشگاه: HTTP 500: " + fatalSaid},
+       {"POST products/batch update×1", "GET products"}, "24"},
+      {"without batch routes", false, -1, {wcstand::noBatch()}, {"ok", "ok"},
        {"POST products/batch update×2", "PUT products/" + std::to_string(a.id), "PUT products/" + std::to_string(b.id)},
-       "24"},
+       "25"},
   };
   int n = 20;
   for (const auto& k : cases) {
@@ -143,11 +167,15 @@ TEST_F(batch_writes, a_batch_whose_reply_never_came_is_read_back_never_resent) {
     for (const auto& f : k.faults) stand.fault(f);
     stand.clearLog();
     lose = k.lose;
+    saved = k.saved;
     const std::string sent = std::to_string(n++);
     auto got = batch::update(c, to, {price(a, sent), price(b, sent)});
     EXPECT_EQ(results(got), k.results);
     EXPECT_EQ(requests(), k.requests);
     EXPECT_EQ(stand.item(a.id)["regular_price"], k.price);
+    if (got[0].ok) {
+      EXPECT_EQ(got[0].item["regular_price"], k.price) << "what the store holds, for the undo";
+    }
   }
 }
 
@@ -157,7 +185,7 @@ TEST_F(batch_writes, a_refused_batch_fails_its_items_with_the_stores_answer) {
   auto got = batch::update(c, to, {price(a, "11")});
   EXPECT_EQ(results(got), std::vector<std::string>{
                               R"(HTTP 401: {"code":"woocommerce_rest_authentication_error","message":"The API key provided )"
-                              R"(does not have write permissions.","data":{"status":401}})"});
+                              R"(does not have write permissions."})"});
   EXPECT_EQ(stand.item(a.id)["regular_price"], "10");
 }
 
@@ -173,7 +201,7 @@ TEST_F(batch_writes, drafts_go_to_the_trash_one_request_each) {
   auto draft = stand.add({.sku = "D", .status = "draft"});
   auto got = batch::trash(c, to, {draft.id, 424242});
   EXPECT_EQ(results(got), (std::vector<std::string>{
-                              "ok", R"(HTTP 404: {"code":"woocommerce_rest_product_invalid_id","message":"Invalid ID.","data":{"status":404}})"}));
+                              "ok", R"(HTTP 404: {"code":"woocommerce_rest_product_invalid_id","message":"Invalid ID."})"}));
   EXPECT_EQ(stand.item(draft.id)["status"], "trash");
   EXPECT_EQ(requests(), (std::vector<std::string>{"DELETE products/" + std::to_string(draft.id), "DELETE products/424242"}));
 }
