@@ -75,8 +75,8 @@ bool refusedWhole(int status, std::string_view body) {
 
 // One write alone, as a store without batch routes takes it.
 batch::outcome alone(const client& c, const conn& to, std::string_view method, const std::string& path,
-                     const std::optional<nlohmann::json>& fields, std::int64_t id) {
-  auto got = req(c, to, method, {}, path, fields);
+                     const std::optional<nlohmann::json>& fields, std::int64_t id, const query& q = {}) {
+  auto got = req(c, to, method, q, path, fields);
   if (!got) return failure(got.error());
   const std::string_view body = unicode::trim(got->body);
   if (!success(got->status)) return failure(refused(got->status, body));
@@ -86,7 +86,7 @@ batch::outcome alone(const client& c, const conn& to, std::string_view method, c
 }
 
 // The store's refusal of one item inside a batch reply, as it came.
-std::optional<std::string> itemError(const nlohmann::json& entry) {
+std::optional<batch::outcome> itemError(const nlohmann::json& entry) {
   if (!entry.is_object()) return std::nullopt;
   auto e = entry.find("error");
   if (e == entry.end() || !e->is_object()) return std::nullopt;
@@ -94,7 +94,9 @@ std::optional<std::string> itemError(const nlohmann::json& entry) {
     auto v = e->find(key);
     return v != e->end() && v->is_string() ? v->get<std::string>() : std::string();
   };
-  return "فروشگاه این کالا را نپذیرفت: " + text("message") + " (" + text("code") + ")";
+  batch::outcome o = failure("فروشگاه این کالا را نپذیرفت: " + text("message") + " (" + text("code") + ")");
+  o.code = text("code");
+  return o;
 }
 
 bool noRoute(const http::reply& r) {
@@ -183,7 +185,7 @@ struct run {
           const size_t i = chunk[k];
           const nlohmann::json entry = k < list->size() ? (*list)[k] : nlohmann::json();
           if (auto refusal = itemError(entry)) {
-            out[i].error = *refusal;
+            out[i] = std::move(*refusal);
           } else if (auto id = confirmed(entry, creating ? 0 : items[i].at.id)) {
             out[i] = written(*id, entry);
           } else {
@@ -271,11 +273,12 @@ std::vector<outcome> create(const client& c, const conn& to, const std::vector<w
   return hidden(run(c, to, items, h, true).all(), to);
 }
 
-std::vector<outcome> trash(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h) {
+std::vector<outcome> erase(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h) {
   std::vector<outcome> out;
   for (auto id : ids) {
     out.push_back(h.stopped() ? failure(stoppedError)
-                              : alone(c, to, "DELETE", "products/" + std::to_string(id), std::nullopt, id));
+                              : alone(c, to, "DELETE", "products/" + std::to_string(id), std::nullopt, id,
+                                      {{"force", "true"}}));
     h.written(1);
   }
   return hidden(std::move(out), to);

@@ -27,6 +27,7 @@ struct write {
 struct outcome {
   bool ok = false;
   std::string error;  // why not, in Persian, with the store's own words as they came
+  std::string code;   // the store's error code for this item alone, when it gave one
   std::int64_t id = 0;  // the item written (a new product's id once created)
   nlohmann::json item;  // the store's object of it, as the reply held it; null when none
 };
@@ -66,9 +67,9 @@ std::vector<outcome> update(const client& c, const conn& to, const std::vector<w
 // asking the user to look in the store before trying again.
 std::vector<outcome> create(const client& c, const conn& to, const std::vector<write>& items, const hooks& h = {});
 
-// Moves products to the store's trash, one DELETE "products/<id>" each
-// without "force" (a batch "delete" would remove them for good). Done when the
+// Deletes products for good, one DELETE "products/<id>?force=true" each: a
+// product in the trash keeps its SKU from being used again. Done when the
 // store answers 2xx with the product's id.
-std::vector<outcome> trash(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h = {});
+std::vector<outcome> erase(const client& c, const conn& to, const std::vector<std::int64_t>& ids, const hooks& h = {});
 
 }  // namespace batch

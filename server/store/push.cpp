@@ -180,6 +180,25 @@ bool madeAsAsked(const batch::outcome& o, const item& asked, std::int64_t larges
   return o.id > largest && text("status") == "draft" && text("sku") == asked.sku && text("name") == asked.name;
 }
 
+// Why the store refused to create a draft whose SKU a product in its trash still holds (the store
+// keeps a trashed product's SKU taken), naming that product; nothing for any other refusal or
+// when the trash holds no such product.
+std::optional<std::string> heldByTrash(const client& c, const conn& to, const batch::outcome& o, const item& asked) {
+  if (o.code != "woocommerce_rest_product_not_created" && o.code != "product_invalid_sku") return std::nullopt;
+  auto got = req(c, to, "GET", {{"_fields", "id,name,status"}, {"sku", asked.sku}, {"status", "trash"}}, "products");
+  if (!got || got->status < 200 || got->status > 299 || incomplete(*got)) return std::nullopt;
+  auto found = parseArray(got->body, "", {"id", "name", "status"});
+  if (!found) return std::nullopt;
+  auto trashed = std::find_if(found->begin(), found->end(),
+                              [](const nlohmann::json& p) { return p.contains("status") && p["status"] == "trash"; });
+  if (trashed == found->end()) return std::nullopt;
+  const std::string name = trashed->contains("name") && (*trashed)["name"].is_string() ? (*trashed)["name"].get<std::string>() : "";
+  const std::string id = trashed->contains("id") ? json::write((*trashed)["id"]) : "?";
+  return "کالای «" + name + "» (شناسه " + id +
+         ") با همین SKU در زباله‌دان فروشگاه است و SKU را برای خود نگه داشته است؛ آن را در فروشگاه برای همیشه حذف یا "
+         "بازیابی کنید و دوباره تلاش کنید.";
+}
+
 // Whether two store amounts are one: the store may write an amount its own way ("100.00").
 bool sameAmount(const std::string& a, const std::string& b) {
   if (a == b) return true;
@@ -326,9 +345,13 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
                           std::to_string(outcomes[i].id) + ")؛ آن را در فروشگاه بررسی کنید. این کالا بازگردانده نمی‌شود.";
       unseen = true;
     }
-    details.push_back(result(it, outcomes[i].ok ? std::nullopt : std::optional(outcomes[i].error)));
-    if (!outcomes[i].ok) continue;
-    if (largest) done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, {}});
+    if (!outcomes[i].ok) {
+      const auto trashed = heldByTrash(c, *to, outcomes[i], it);
+      details.push_back(result(it, trashed ? hidingCredentials(*trashed, *to) : outcomes[i].error));
+      continue;
+    }
+    details.push_back(result(it, std::nullopt));
+    if (largest) done.items.push_back({{outcomes[i].id, 0}, it.sku, it.name, {}, heldOf(outcomes[i].item)});
     created.push_back(std::move(outcomes[i].item));
   }
   // The new drafts join the kept catalog, so the match after them needs no new

@@ -17,7 +17,7 @@ struct pushed {
   ref at;
   std::string sku, name;
   held before;  // an update's values before it; empty for a draft
-  held after;   // the values written; empty for a draft
+  held after;   // the values written; a draft's as the store made it
 };
 
 struct push_record {

@@ -20,11 +20,15 @@ nlohmann::json result(const pushed& p, const std::optional<std::string>& error, 
 std::optional<std::string> moved(const push_record& p, const pushed& it, const std::map<std::int64_t, held>& now) {
   auto found = now.find(it.at.id);
   if (found == now.end()) return "این کالا دیگر در فروشگاه نیست؛ چیزی تغییر نکرد.";
-  if (p.kind == "drafts")
-    return found->second.status == "draft"
-               ? std::nullopt
-               : std::optional<std::string>("پیش‌نویس پس از ایجاد در فروشگاه تغییر کرده است (وضعیت «" +
-                                            found->second.status + "»)؛ به زباله‌دان نرفت.");
+  if (p.kind == "drafts") {
+    if (found->second.status != "draft")
+      return "پیش‌نویس پس از ایجاد در فروشگاه تغییر کرده است (وضعیت «" + found->second.status + "»)؛ حذف نشد.";
+    // A record from before drafts kept what they were made with has nothing more to compare.
+    if (it.after.status.empty()) return std::nullopt;
+    auto diff = differences(found->second, it.after, "هنگام ساخت");
+    if (diff.empty()) return std::nullopt;
+    return "پیش‌نویس پس از ایجاد در فروشگاه تغییر کرده است و حذف نشد: " + diff;
+  }
   auto diff = differences(found->second, it.after, "پس از به‌روزرسانی");
   if (diff.empty()) return std::nullopt;
   return "پس از به‌روزرسانی در فروشگاه تغییر کرده است و بازگردانده نشد: " + diff;
@@ -77,7 +81,7 @@ void undo(const client& c, const httplib::Request&, httplib::Response& res) {
     drafts.push_back(it.at.id);
   }
   auto hooks = batch::of(c, writes.size());
-  auto outcomes = p.kind == "drafts" ? batch::trash(c, *to, drafts, hooks) : batch::update(c, *to, writes, hooks);
+  auto outcomes = p.kind == "drafts" ? batch::erase(c, *to, drafts, hooks) : batch::update(c, *to, writes, hooks);
 
   push_record left = p;
   left.items.clear();

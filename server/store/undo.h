@@ -18,8 +18,9 @@ void lastPush(const httplib::Request& req, httplib::Response& res);
 
 // Takes back the kept push, after reading its items afresh: an update's items
 // get their earlier regular price, sale price and stock status back (in
-// batches, as batch::update sends them), a drafts run's products still in the
-// draft status go to the trash. An item the store changed since the push, or
+// batches, as batch::update sends them), a drafts run's products still drafts
+// with the prices and stock they were made with are deleted for good (so their
+// SKUs can be used again). An item the store changed since the push, or
 // no longer has, is left as it is and reported ("changed" true). Answers
 // {"details": [{"sku","name","ok"} plus "error" and "changed"], "failed",
 // "success"}; afterwards only the items that failed for another reason are

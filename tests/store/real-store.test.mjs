@@ -37,6 +37,7 @@ const LIST = [
   product(6, 'RS-V-1', 'پیراهن مشکی', 8500),
   product(7, 'RS-N1', 'کالای نو یک', 11000),
   product(8, 'RS-N2', 'کالای نو دو', 12000),
+  product(9, 'RS-T', 'دورریخته', 7000),
 ];
 
 describe('the sync against a real WooCommerce', { skip: storeMissing || false }, () => {
@@ -94,9 +95,9 @@ describe('the sync against a real WooCommerce', { skip: storeMissing || false },
       { text: 'خواندن کاتالوگ سایت کامل شد: ۷ محصول دریافت شد.', kind: 'woo-status ok' });
     assert.deepEqual(await summary(page), [
       ['کل محصولات سایت', '۷'],
-      ['کل کالاهای Sarvel', '۸'],
+      ['کل کالاهای Sarvel', '۹'],
       ['SKU مشترک', '۶'],
-      ['فقط در Sarvel', '۲'],
+      ['فقط در Sarvel', '۳'],
       ['فقط در سایت (با تنوع‌ها)', '۲'],
     ]);
     await view('محصولات سایت');
@@ -114,7 +115,7 @@ describe('the sync against a real WooCommerce', { skip: storeMissing || false },
     for (const sku of ['RS-1', '50010', 'کد30', 'rs-4', 'RS-5', 'RS-V-1']) assert.ok(bySku[sku][4] !== 'فقط در Sarvel', sku);
     assert.ok(bySku['rs-4'].join(' ').includes('حراج فروشگاه (۳۵۰) برداشته می‌شود'));
     assert.ok(bySku['RS-5'].join(' ').includes('موجودی با تعداد مدیریت می‌شود'));
-    assert.deepEqual(review.filter((r) => r[0] === '☑').map((r) => r[2]), ['RS-1', '50010', 'rs-4', 'RS-V-1', 'RS-N1', 'RS-N2']);
+    assert.deepEqual(review.filter((r) => r[0] === '☑').map((r) => r[2]), ['RS-1', '50010', 'rs-4', 'RS-V-1', 'RS-N1', 'RS-N2', 'RS-T']);
   });
 
   it('writes the ticked rows, reports a stock status the store keeps by quantity as not taken', async () => {
@@ -141,16 +142,34 @@ describe('the sync against a real WooCommerce', { skip: storeMissing || false },
     assert.deepEqual(await held(), before_);
   });
 
-  it('makes the products the store lacks as drafts', async () => {
-    await press(page, 'تطبیق قیمت و موجودی');
-    await view('فقط در Sarvel');
-    const said = await press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده');
-    assert.match(said.text, /^ایجاد پیش‌نویس‌ها تمام شد: ۲ موفق، ۰ ناموفق\./);
-    const now = await held();
-    assert.deepEqual([now['RS-N1'], now['RS-N2']], [
+  it('makes the products the store lacks as drafts, deletes them for good on undo, and makes them again', async () => {
+    const trashed = async () => (await running.store.rest('GET', 'products?status=trash&per_page=100')).map((p) => p.sku);
+    const makeDrafts = async () => {
+      await press(page, 'تطبیق قیمت و موجودی');
+      await view('فقط در Sarvel');
+      return press(page, 'ایجاد پیش‌نویس‌های انتخاب‌شده');
+    };
+    const drafted = [
       { regular: '1100', sale: '', stock: 'instock', status: 'draft' },
       { regular: '1200', sale: '', stock: 'instock', status: 'draft' },
-    ]);
+    ];
+    assert.match((await makeDrafts()).text, /^ایجاد پیش‌نویس‌ها تمام شد: ۲ موفق، ۱ ناموفق\./);
+    const failed = await rows(page, '#wooPushResults');
+    assert.deepEqual(failed.map((r) => r[2]), ['RS-T']);
+    assert.match(failed[0][4], /^کالای «دورریخته» \(شناسه \d+\) با همین SKU در زباله‌دان فروشگاه است/);
+    let now = await held();
+    assert.deepEqual([now['RS-N1'], now['RS-N2']], drafted);
+
+    await page.waitForFunction(() => !document.getElementById('wooUndo').disabled);
+    assert.equal((await press(page, 'بازگرداندن آخرین به‌روزرسانی')).text, 'بازگرداندن تمام شد: ۲ موفق، ۰ ناموفق.');
+    assert.match(running.session.dialogs.at(-1).message, /^۲ پیش‌نویس آخرین ایجاد برای همیشه از فروشگاه حذف شود؟/);
+    now = await held();
+    assert.deepEqual([now['RS-N1'], now['RS-N2']], [undefined, undefined]);
+    assert.deepEqual(await trashed(), ['RS-T'], 'not in the trash either, where they would keep their SKUs');
+
+    assert.match((await makeDrafts()).text, /^ایجاد پیش‌نویس‌ها تمام شد: ۲ موفق، ۱ ناموفق\./);
+    now = await held();
+    assert.deepEqual([now['RS-N1'], now['RS-N2']], drafted);
   });
 
   it('after a batch that dies half-way on a slow host, reports each item as the store holds it and takes back what was written', async () => {

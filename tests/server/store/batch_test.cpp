@@ -1,5 +1,5 @@
 // Batch writes against the stand-in: each item's own outcome, a hundred a request,
-// batches without a whole answer read back and never resent, trashing one product a request.
+// batches without a whole answer read back and never resent, deleting one product a request.
 #include "store/batch.h"
 
 #include <gtest/gtest.h>
@@ -197,13 +197,14 @@ TEST_F(batch_writes, new_products_whose_reply_never_came_are_reported_for_checki
   EXPECT_EQ(requests(), std::vector<std::string>{"POST products/batch create×1"});
 }
 
-TEST_F(batch_writes, drafts_go_to_the_trash_one_request_each) {
+TEST_F(batch_writes, drafts_are_deleted_for_good_one_request_each) {
   auto draft = stand.add({.sku = "D", .status = "draft"});
-  auto got = batch::trash(c, to, {draft.id, 424242});
+  auto got = batch::erase(c, to, {draft.id, 424242});
   EXPECT_EQ(results(got), (std::vector<std::string>{
                               "ok", R"(HTTP 404: {"code":"woocommerce_rest_product_invalid_id","message":"Invalid ID."})"}));
-  EXPECT_EQ(stand.item(draft.id)["status"], "trash");
+  EXPECT_TRUE(stand.item(draft.id).is_null()) << "not in the trash, where it would keep its SKU";
   EXPECT_EQ(requests(), (std::vector<std::string>{"DELETE products/" + std::to_string(draft.id), "DELETE products/424242"}));
+  for (const auto& e : stand.log()) EXPECT_EQ(e.query, "force=true");
 }
 
 }  // namespace

@@ -82,22 +82,28 @@ TEST_F(undo_routes, an_update_is_taken_back_exactly_after_a_restart_skipping_wha
   EXPECT_EQ(post(restarted, "/woo/undo", json::object(), 400)["error"], "به‌روزرسانی‌ای برای بازگرداندن نمانده است.");
 }
 
-TEST_F(undo_routes, drafts_still_in_draft_go_to_the_trash) {
+TEST_F(undo_routes, drafts_still_as_made_are_deleted_for_good) {
   saveSettings();
   running_app server(withStore());
   auto draft = [](std::string sku) { return json{{"sku", sku}, {"name", sku}, {"regular_price", 1}, {"stock_status", "instock"}}; };
-  auto reply = post(server, "/woo/create-drafts", {{"items", {draft("N1"), draft("N2")}}});
-  EXPECT_EQ(reply["success"], 2);
+  auto reply = post(server, "/woo/create-drafts", {{"items", {draft("N1"), draft("N2"), draft("N3")}}});
+  EXPECT_EQ(reply["success"], 3);
   EXPECT_EQ(lastPush(server)["kind"], "drafts");
   json items = stand.items();
-  ASSERT_EQ(items.size(), 2u);
-  stand.add({.id = items[1]["id"], .name = "N2", .sku = "N2", .status = "publish"});  // the admin published it
+  ASSERT_EQ(items.size(), 3u);
+  // The admin published one and priced another since.
+  stand.add({.id = items[1]["id"], .name = "N2", .sku = "N2", .status = "publish", .regular_price = "1"});
+  stand.add({.id = items[2]["id"], .name = "N3", .sku = "N3", .status = "draft", .regular_price = "9"});
 
   reply = post(server, "/woo/undo", json::object());
   EXPECT_EQ(reply["success"], 1);
-  EXPECT_EQ(reply["details"][1]["changed"], true);
-  EXPECT_EQ(stand.item(items[0]["id"])["status"], "trash");
+  EXPECT_EQ(reply["details"][1]["error"], "پیش‌نویس پس از ایجاد در فروشگاه تغییر کرده است (وضعیت «publish»)؛ حذف نشد.");
+  EXPECT_EQ(reply["details"][2]["error"],
+            "پیش‌نویس پس از ایجاد در فروشگاه تغییر کرده است و حذف نشد: قیمت عادی در فروشگاه «9»، هنگام ساخت «1»");
+  EXPECT_TRUE(stand.item(items[0]["id"]).is_null()) << "deleted, not trashed: its SKU is free again";
   EXPECT_EQ(stand.item(items[1]["id"])["status"], "publish");
+  EXPECT_EQ(stand.item(items[2]["id"])["regular_price"], "9");
+  EXPECT_EQ(post(server, "/woo/create-drafts", {{"items", {draft("N1")}}})["success"], 1);
 }
 
 TEST_F(undo_routes, only_a_new_draft_shown_as_asked_is_ever_taken_back) {
@@ -140,9 +146,9 @@ TEST_F(undo_routes, only_a_new_draft_shown_as_asked_is_ever_taken_back) {
     post(server, "/woo/undo", json::object(), k.ours ? 200 : 400);
     for (const auto& e : stand.log())
       EXPECT_FALSE(e.method == "DELETE" && e.path.ends_with("/products/" + std::to_string(own.id)))
-          << "the user's own draft was sent to the trash";
+          << "the user's own draft was deleted";
     if (k.ours) {
-      EXPECT_EQ(stand.items().back()["status"], "trash");
+      EXPECT_EQ(stand.items().size(), 1u) << "the new draft is gone, the user's own kept";
       stand.clear();
       own = stand.add(wcstand::Product{.id = own.id, .name = "دست‌ساز", .sku = "OWN", .status = "draft"});
     }

@@ -1,12 +1,17 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { skippedGroupsNote, updateQuestion, draftsQuestion } from '../../../../page/sync/questions.js';
+import { skippedGroupsNote, updateQuestion, draftsQuestion, undoQuestion } from '../../../../page/sync/questions.js';
 import { WOO_HELP_SECTIONS } from '../../../../page/sync/help.js';
 
 const item = (regular) => ({ regular_price: regular, sale_price: 0 });
 const LAST = 'این محصولات منتشر نمی‌شوند و بعداً باید محتوا، تصویر، دسته‌بندی و SEO توسط ادمین سایت تکمیل شود.';
 
 describe('the confirmation questions', () => {
+  it('says that drafts taken back are deleted for good, in Persian digits', () => {
+    assert.equal(undoQuestion(12, 'drafts'), '۱۲ پیش‌نویس آخرین ایجاد برای همیشه از فروشگاه حذف شود؟ '
+      + 'پیش‌نویس‌هایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.');
+  });
+
   it('asks about the updates alone when no price is 0', () => {
     assert.equal(updateQuestion([item(100), item(5)]), 'قیمت و موجودی ۲ محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟');
   });
