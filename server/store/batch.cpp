@@ -2,10 +2,13 @@
 // that never came read back rather than sent again.
 #include "store/batch.h"
 
+#include <atomic>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include "json.h"
+#include "store/parallel.h"
 #include "unicode.h"
 
 namespace {
@@ -137,7 +140,23 @@ struct run {
     std::string opening, answer;
   };
   std::vector<unanswered> lost;
-  bool noBatch = false;
+  std::atomic<bool> noBatch = false;
+  // Batches go side by side: the hooks, which may not be safe to call at once, and `lost` are
+  // reached under this lock; each batch owns its items' places in `out`.
+  std::mutex shared;
+
+  bool stopped() {
+    std::lock_guard hold(shared);
+    return h.stopped();
+  }
+  void wrote(size_t more) {
+    std::lock_guard hold(shared);
+    h.written(more);
+  }
+  void unanswer(size_t i, std::string opening, std::string answer) {
+    std::lock_guard hold(shared);
+    lost.push_back({i, std::move(opening), std::move(answer)});
+  }
 
   const char* verb() const { return creating ? "create" : "update"; }
 
@@ -155,12 +174,14 @@ struct run {
         list.push_back(std::move(fields));
       }
       auto got = req(c, to, "POST", {}, path + "/batch", nlohmann::json{{verb(), std::move(list)}});
-      noBatch = got && noRoute(*got);
-      if (!noBatch) return answered(got, chunk);
+      // The store asks for fewer requests at once, or is too slow for them: the rest go one by one.
+      if (!got || got->status == 429 || got->status == 503) c.op->narrow();
+      if (!got || !noRoute(*got)) return answered(got, chunk);
+      noBatch = true;
     }
     for (size_t i : chunk) {
-      out[i] = h.stopped() ? failure(stoppedError) : one(items[i]);
-      h.written(1);
+      out[i] = stopped() ? failure(stoppedError) : one(items[i]);
+      wrote(1);
     }
   }
 
@@ -172,14 +193,14 @@ struct run {
         if (refusedWhole(got->status, body))
           out[i].error = answer;
         else
-          lost.push_back({i, "فروشگاه به این دسته پاسخ خطا داد", answer});
+          unanswer(i, "فروشگاه به این دسته پاسخ خطا داد", answer);
       }
     } else {
       auto doc = got ? json::read(body) : std::unexpected(std::string());
       const nlohmann::json* list = doc && doc->is_object() && doc->contains(verb()) ? &(*doc)[verb()] : nullptr;
       if (!list || !list->is_array()) {
         const std::string why = got ? "پاسخ HTTP " + std::to_string(got->status) + " پاسخ این دسته نبود" : got.error();
-        for (size_t i : chunk) lost.push_back({i, "پاسخ فروشگاه نرسید (" + why + ")", ""});
+        for (size_t i : chunk) unanswer(i, "پاسخ فروشگاه نرسید (" + why + ")", "");
       } else {
         for (size_t k = 0; k < chunk.size(); ++k) {
           const size_t i = chunk[k];
@@ -194,7 +215,7 @@ struct run {
         }
       }
     }
-    h.written(chunk.size());
+    wrote(chunk.size());
   }
 
   // What took effect of the writes that got no whole answer.
@@ -225,6 +246,19 @@ struct run {
     }
   }
 
+  // One request's worth of items of one collection.
+  struct chunk {
+    std::string path;
+    std::vector<size_t> items;
+  };
+
+  void sendUnlessStopped(const chunk& k) {
+    if (stopped())
+      for (size_t i : k.items) out[i].error = stoppedError;
+    else
+      send(k.path, k.items);
+  }
+
   std::vector<batch::outcome> all() {
     std::vector<std::pair<std::string, std::vector<size_t>>> groups;  // in the order first met
     for (size_t i = 0; i < items.size(); ++i) {
@@ -233,17 +267,22 @@ struct run {
       if (g == groups.end()) g = groups.insert(groups.end(), {path, {}});
       g->second.push_back(i);
     }
-    bool stopped = false;
-    for (const auto& [path, indexes] : groups) {
-      for (size_t from = 0; from < indexes.size(); from += batchMost) {
-        std::vector<size_t> chunk(indexes.begin() + from, indexes.begin() + std::min(indexes.size(), from + batchMost));
-        stopped = stopped || h.stopped();
-        if (stopped)
-          for (size_t i : chunk) out[i].error = stoppedError;
-        else
-          send(path, chunk);
-      }
-    }
+    std::vector<chunk> chunks;
+    for (const auto& [path, indexes] : groups)
+      for (size_t from = 0; from < indexes.size(); from += batchMost)
+        chunks.push_back({path, {indexes.begin() + from, indexes.begin() + std::min(indexes.size(), from + batchMost)}});
+    // The store spends most of a batch saving its products one after another, so batches go side
+    // by side in the operation's lanes; the first goes alone, to learn whether there are batch
+    // routes at all.
+    if (!chunks.empty()) sendUnlessStopped(chunks.front());
+    const size_t rest = chunks.empty() ? 0 : chunks.size() - 1;
+    if (noBatch)
+      for (size_t k = 1; k < chunks.size(); ++k) sendUnlessStopped(chunks[k]);
+    else
+      each(rest, c.parallel, [&](size_t k) {
+        lane held(*c.op);
+        sendUnlessStopped(chunks[k + 1]);
+      });
     readBack();
     return std::move(out);
   }

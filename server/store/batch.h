@@ -45,7 +45,9 @@ struct hooks {
 hooks of(const client& c, size_t count);
 
 // Updates the items, one batch per collection and hundred items, outcomes in
-// item order. An item is done only when the reply lists it under "update" in
+// item order. After the first batch, up to `c.parallel` batches are in flight
+// at once, each in a lane of `c.op`; a 429, a 503 or a request that failed on
+// the way narrows the rest to one lane. An item is done only when the reply lists it under "update" in
 // its place with its id; a listed {"id", "error": {"code", "message"}} fails it
 // with "فروشگاه این کالا را نپذیرفت: <message> (<code>)". A client error with
 // a WordPress error code fails the batch's items with "HTTP <status>: " and the
@@ -60,8 +62,8 @@ hooks of(const client& c, size_t count);
 // there was one.
 std::vector<outcome> update(const client& c, const conn& to, const std::vector<write>& items, const hooks& h = {});
 
-// Creates products, in "create" batches of "products" (or alone as POST
-// "products" without batch routes). A new product is done when its place in
+// Creates products, in "create" batches of "products" side by side as update
+// sends them (or alone as POST "products" without batch routes). A new product is done when its place in
 // the reply holds a positive id. A batch whose reply never came is not read
 // back (new products have no id to ask for): its items fail with a message
 // asking the user to look in the store before trying again.

@@ -2,6 +2,10 @@
 // batches without a whole answer read back and never resent, deleting one product a request.
 #include "store/batch.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 #include "stand_fixture.h"
@@ -87,7 +91,10 @@ TEST_F(batch_writes, at_most_100_items_go_in_one_request_and_a_stop_sends_no_fur
     batch::hooks h{.written = [&](size_t more) { progress += more; },
                    .stopped = [&] { return k.stopAfter >= 0 && asked++ >= k.stopAfter; }};
     auto got = batch::update(c, to, items, h);
-    EXPECT_EQ(requests(), k.requests);
+    // Batches after the first go side by side: their order in the log is the order they arrived.
+    auto sent = requests();
+    std::sort(sent.begin() + std::min<size_t>(1, sent.size()), sent.end());
+    EXPECT_EQ(sent, k.requests);
     EXPECT_EQ(progress, k.written);
     for (size_t i = 0; i < got.size(); ++i) {
       EXPECT_EQ(got[i].ok, i < k.written) << i;
@@ -96,6 +103,50 @@ TEST_F(batch_writes, at_most_100_items_go_in_one_request_and_a_stop_sends_no_fur
       }
     }
   }
+}
+
+TEST_F(batch_writes, batches_after_the_first_go_four_at_once_until_the_store_asks_for_fewer) {
+  std::vector<batch::write> items;
+  for (int i = 0; i < 500; ++i) items.push_back(price(stand.add({.regular_price = "1"}), "2"));
+  std::mutex m;
+  std::condition_variable arrived;
+  int inFlight = 0, most = 0, batches = 0;
+  int busyFirst = 0;  // when 429: the first batch is answered "Too Many Requests" without being applied
+  c.send = [&, real = c.send](const http::request& r) -> std::expected<http::reply, std::string> {
+    if (!r.url.ends_with("/batch")) return real(r);
+    std::unique_lock hold(m);
+    if (batches++ == 0) {
+      if (busyFirst) {
+        http::reply busy;
+        busy.status = busyFirst;
+        busy.body = R"({"code":"too_many_requests","message":"Slow down."})";
+        return busy;
+      }
+      hold.unlock();
+      return real(r);
+    }
+    most = std::max(most, ++inFlight);
+    // The four after the first are held until all of them are in flight; the guard only ends a
+    // test whose batches never overlap.
+    arrived.notify_all();
+    arrived.wait_for(hold, std::chrono::seconds(30), [&] { return most == 4 || busyFirst; });
+    hold.unlock();
+    auto got = real(r);
+    hold.lock();
+    --inFlight;
+    return got;
+  };
+  auto got = batch::update(c, to, items);
+  EXPECT_EQ(most, 4);
+  EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](const batch::outcome& o) { return o.ok; }));
+
+  c.op = std::make_shared<operation>();
+  batches = most = 0;
+  busyFirst = 429;
+  got = batch::update(c, to, items);
+  EXPECT_EQ(most, 1) << "narrowed to one batch at a time";
+  EXPECT_EQ(c.op->width(), 1);
+  EXPECT_TRUE(std::all_of(got.begin() + 100, got.end(), [](const batch::outcome& o) { return o.ok; }));
 }
 
 // A fatal error as WordPress answers it: markup in the message, a file of the store's server in the data.
