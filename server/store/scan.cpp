@@ -88,15 +88,18 @@ std::expected<scan, std::string> catalog(const client& c, const conn& to) {
                         {.keep = keep, .take = [&](nlohmann::json&& product) {
                            product["kind"] = "product";
                            product["parent_id"] = 0;
-                           if (isText(at(product, "type"), "variable"))
+                           if (isText(at(product, "type"), "variable")) {
                              variables.push_back({s.items.size(), at(product, "id"), at(product, "name")});
+                             // Its variation listing counts from the moment it is known, so the
+                             // share of pages read never drops all at once when those listings start.
+                             ++c.op->variableLeft;
+                             ++c.op->pagesTotal;
+                           }
                            s.items.push_back(json::write(product));
                          },
                          .tally = &c.op->products});
   if (!products) return std::unexpected(products.error());
   s.invalid = products->invalid;
-  c.op->variableLeft += static_cast<long long>(variables.size());
-  c.op->pagesTotal += static_cast<long long>(variables.size());
   each(variables.size(), c.parallel, [&](size_t i) {
     variable& v = variables[i];
     if (const auto path = idText(v.id)) {

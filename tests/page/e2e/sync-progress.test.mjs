@@ -78,6 +78,40 @@ describe('a store operation under way', () => {
   });
 });
 
+describe('the progress bar over a scan with variations', () => {
+  it('only moves forward, from the product pages through the variation listings, and closes at the end', async () => {
+    // Two pages of products, twenty of them variable with one variation each.
+    const catalog = Array.from({ length: 50 }, (_, i) => (i % 5 < 2
+      ? { name: `پیراهن ${i}`, type: 'variable', variations: [{ name: 'آبی', sku: `V${i}`, regular_price: '500' }] }
+      : { name: `کالا ${i}`, sku: `S${i}`, regular_price: '100' }));
+    await running.store.control('PUT', 'catalog', catalog);
+    const s = await running.open({ beforeLoad: (page) => page.clock.install() });
+    const { page } = s;
+    await openPanel(page);
+    await connect(page, running.store);
+    const done = () => page.$eval('#wooStatus', (line) => !line.textContent.startsWith('در حال'));
+    const sample = async () => {
+      await page.clock.runFor(1000);
+      return page.$eval('#wooProgressBar', (bar) => bar.value);
+    };
+    // The first sample while the second page of products is held; then, each answer a little late,
+    // as many as the scan's own pace allows.
+    await running.store.control('POST', 'hold', { path: 'products', page: 2 });
+    await running.store.control('POST', 'delay', { ms: 40 });
+    await page.locator('#wooModal').getByRole('button', { name: 'خواندن کل محصولات سایت', exact: true }).click();
+    assert.equal((await running.store.control('GET', 'held?count=1')).held, 1);
+    const samples = [await sample()];
+    await running.store.control('POST', 'release');
+    while (!(await done())) samples.push(await sample());
+    await running.store.control('POST', 'delay', { ms: 0 });
+    assert.ok(samples[0] > 0, JSON.stringify(samples));
+    samples.forEach((share, i) => assert.ok(i === 0 || share >= samples[i - 1], JSON.stringify(samples)));
+    assert.equal(await page.isVisible('#wooProgress'), false);
+    assert.equal((await status(page)).text, 'خواندن کاتالوگ سایت کامل شد: ۵۰ محصول دریافت شد.');
+    await s.close();
+  });
+});
+
 describe('the match after a read of the store', () => {
   it('stands on that read and says so; "خواندن دوباره سایت" reads again', async () => {
     const s = await matched();
