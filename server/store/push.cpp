@@ -233,6 +233,29 @@ std::optional<std::string> untaken(const nlohmann::json& sent, const nlohmann::j
   return "فروشگاه این تغییر را کامل نگرفت: " + why;
 }
 
+// What both writing routes start from, held until they answer.
+struct writing {
+  std::vector<item> items;
+  std::unique_lock<std::mutex> turn;
+  conn to;
+};
+
+// The posted items read, the write turn taken and the connection loaded; nothing once `res` has
+// been answered with why not.
+std::optional<writing> startWriting(const client& c, const httplib::Request& req, httplib::Response& res, bool ids,
+                                    std::string_view label) {
+  auto items = readItems(req.body, ids, label);
+  if (!items) {
+    errj(res, 400, items.error());
+    return std::nullopt;
+  }
+  auto turn = writeTurn(c, res, label);
+  if (!turn) return std::nullopt;
+  auto to = woo::connection(res);
+  if (!to) return std::nullopt;
+  return writing{std::move(*items), std::move(*turn), std::move(*to)};
+}
+
 // Keeps what was written as the last push, when anything was.
 std::optional<std::string> keep(push_record p) {
   if (p.items.empty()) return std::nullopt;
@@ -253,25 +276,22 @@ std::optional<std::unique_lock<std::mutex>> writeTurn(const client& c, httplib::
 namespace woo {
 
 void update(const client& c, const httplib::Request& req, httplib::Response& res) {
-  constexpr std::string_view label = "به‌روزرسانی قیمت و موجودی";
-  auto items = readItems(req.body, true, label);
-  if (!items) return errj(res, 400, items.error());
-  auto turn = writeTurn(c, res, label);
-  if (!turn) return;
-  auto to = connection(res);
-  if (!to) return;
+  auto w = startWriting(c, req, res, true, "به‌روزرسانی قیمت و موجودی");
+  if (!w) return;
+  const std::vector<item>& items = w->items;
+  const conn& to = w->to;
   c.last->forget();  // the store is about to change: the next match reads it again
   std::vector<ref> refs;
-  for (const auto& it : *items)
+  for (const auto& it : items)
     if (!badId(it)) refs.push_back(refOf(it));
-  auto now = refs.empty() ? std::map<std::int64_t, held>() : lookup(c, *to, refs);
+  auto now = refs.empty() ? std::map<std::int64_t, held>() : lookup(c, to, refs);
   if (!now) return errj(res, 502, now.error());
 
   nlohmann::json details = nlohmann::json::array();
   std::vector<batch::write> writes;
   std::vector<size_t> whose;
-  for (size_t i = 0; i < items->size(); ++i) {
-    const item& it = (*items)[i];
+  for (size_t i = 0; i < items.size(); ++i) {
+    const item& it = items[i];
     details.push_back(result(it, std::nullopt));
     if (auto bad = badId(it)) {
       details[i] = result(it, bad);
@@ -283,19 +303,19 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
       continue;
     }
     if (auto diff = differences(found->second, shown(it, found->second), "در بازبینی"); !diff.empty()) {
-      details[i] = result(it, hidingCredentials("پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, *to), true);
+      details[i] = result(it, hidingCredentials("پس از تطبیق در فروشگاه تغییر کرده است و نوشته نشد: " + diff, to), true);
       continue;
     }
     writes.push_back({refOf(it), updateFields(it)});
     whose.push_back(i);
   }
 
-  auto outcomes = batch::update(c, *to, writes, batch::of(c, writes.size()));
+  auto outcomes = batch::update(c, to, writes, batch::of(c, writes.size()));
   push_record done;
   done.kind = "update";
-  done.url = to->url;
+  done.url = to.url;
   for (size_t k = 0; k < outcomes.size(); ++k) {
-    const item& it = (*items)[whose[k]];
+    const item& it = items[whose[k]];
     if (!outcomes[k].ok) {
       details[whose[k]] = result(it, outcomes[k].error);
       continue;
@@ -320,25 +340,22 @@ void update(const client& c, const httplib::Request& req, httplib::Response& res
 }
 
 void drafts(const client& c, const httplib::Request& req, httplib::Response& res) {
-  constexpr std::string_view label = "ساخت پیش‌نویس";
-  auto items = readItems(req.body, false, label);
-  if (!items) return errj(res, 400, items.error());
-  auto turn = writeTurn(c, res, label);
-  if (!turn) return;
-  auto to = connection(res);
-  if (!to) return;
-  const auto largest = items->empty() ? std::optional<std::int64_t>(0) : largestId(c, *to);
+  auto w = startWriting(c, req, res, false, "ساخت پیش‌نویس");
+  if (!w) return;
+  const std::vector<item>& items = w->items;
+  const conn& to = w->to;
+  const auto largest = items.empty() ? std::optional<std::int64_t>(0) : largestId(c, to);
   std::vector<batch::write> writes;
-  for (const auto& it : *items) writes.push_back({{}, draftFields(it)});
-  auto outcomes = batch::create(c, *to, writes, batch::of(c, writes.size()));
+  for (const auto& it : items) writes.push_back({{}, draftFields(it)});
+  auto outcomes = batch::create(c, to, writes, batch::of(c, writes.size()));
   nlohmann::json details = nlohmann::json::array();
   push_record done;
   done.kind = "drafts";
-  done.url = to->url;
+  done.url = to.url;
   std::vector<nlohmann::json> created;
   bool unseen = false;  // the store answered for a draft with something else
   for (size_t i = 0; i < outcomes.size(); ++i) {
-    const item& it = (*items)[i];
+    const item& it = items[i];
     if (outcomes[i].ok && !madeAsAsked(outcomes[i], it, largest.value_or(0))) {
       outcomes[i].ok = false;
       outcomes[i].error = "فروشگاه به‌جای پیش‌نویس خواسته‌شده کالای دیگری را نشان داد (شناسه " +
@@ -346,8 +363,8 @@ void drafts(const client& c, const httplib::Request& req, httplib::Response& res
       unseen = true;
     }
     if (!outcomes[i].ok) {
-      const auto trashed = heldByTrash(c, *to, outcomes[i], it);
-      details.push_back(result(it, trashed ? hidingCredentials(*trashed, *to) : outcomes[i].error));
+      const auto trashed = heldByTrash(c, to, outcomes[i], it);
+      details.push_back(result(it, trashed ? hidingCredentials(*trashed, to) : outcomes[i].error));
       continue;
     }
     details.push_back(result(it, std::nullopt));
