@@ -5,6 +5,7 @@
 
 #include "connection_route.h"
 #include "gate.h"
+#include "keep/keep_route.h"
 #include "page.h"
 #include "reply.h"
 #include "store/match.h"
@@ -127,13 +128,20 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
   };
 }
 
+// Every route but the page's: the store's and the kept list's.
+std::map<std::string, router::handler, std::less<>> routesOf(const options& o, std::atomic<int>& running,
+                                                             operations& ops) {
+  auto all = storeRoutes(o, running, ops);
+  all.merge(keep::routes(std::make_shared<keep::kept_list>(dir() / "list", o.now)));
+  return all;
+}
+
 }  // namespace
 
 app::app(options o)
     : options_(std::move(o)),
       port_(options_.port),
-      table_{page_route,
-             options_.routes.empty() ? storeRoutes(options_, storeCallsRunning_, ops_) : options_.routes} {
+      table_{page_route, options_.routes.empty() ? routesOf(options_, storeCallsRunning_, ops_) : options_.routes} {
   largeBlocksApart();
   server_.set_socket_options(exclusive_port);
   server_.new_task_queue = [this] {

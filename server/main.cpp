@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app.h"
 
@@ -23,5 +24,18 @@ int main() {
     };
   if (const char* pauses = std::getenv("SARVEL_TEST_PAUSES"))
     if (auto schedule = pausesFrom(pauses)) o.store.pauses = *schedule;
+  // A file holding the time in Unix milliseconds, read whenever the time is needed, so that a
+  // test moves the clock of a running program.
+  if (const char* clock = std::getenv("SARVEL_TEST_NOW_FILE"))
+    o.now = [file = std::string(clock), real = o.now] {
+      std::int64_t ms = 0;
+      if (std::FILE* f = std::fopen(file.c_str(), "r")) {
+        char text[32] = {};
+        const size_t n = std::fread(text, 1, sizeof text - 1, f);
+        std::fclose(f);
+        if (std::from_chars(text, text + n, ms).ec == std::errc()) return ms;
+      }
+      return real();
+    };
   return serve(std::move(o));
 }

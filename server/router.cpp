@@ -23,7 +23,7 @@ bool own_origin(std::string_view origin, int port) {
 std::string_view refusal(const httplib::Request& req, std::string_view path, int port) {
   if (req.get_header_value_count("Host") != 1 || !ownHost(req.get_header_value("Host"), port))
     return foreign_host;
-  if (!path.starts_with("/woo/")) return {};
+  if (!path.starts_with("/woo/") && !path.starts_with("/keep/")) return {};
   for (auto [it, end] = req.headers.equal_range("Origin"); it != end; ++it)
     if (!own_origin(it->second, port)) return foreign_site;
   for (auto [it, end] = req.headers.equal_range("Sec-Fetch-Site"); it != end; ++it)

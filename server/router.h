@@ -31,7 +31,7 @@ std::string clean(std::string_view path);
 // Refuses `req`, for a server listening on loopback port `port`, with 403, a
 // JSON error and the connection closed, when the Host header is not
 // 127.0.0.1:<port> or localhost:<port> (another site reached through DNS
-// rebinding), or when a "/woo/" request carries an Origin other than
+// rebinding), or when a "/woo/" or "/keep/" request carries an Origin other than
 // http://127.0.0.1:<port> or http://localhost:<port>, or a Sec-Fetch-Site
 // other than "same-origin" or "none" (a cross-site form or fetch). Tools that
 // send neither header pass. Needs only the head, so it runs before any body is

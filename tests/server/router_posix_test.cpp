@@ -183,6 +183,8 @@ TEST(router, refuses_other_hosts_and_cross_site_store_requests) {
       {"cross-site to an unknown store path", "POST", "/woo/nothing", {{"Sec-Fetch-Site", "cross-site"}}, 403},
       {"cross-site to an unclean store path", "POST", "/woo//config", {{"Sec-Fetch-Site", "cross-site"}}, 403},
       {"cross-site page request", "GET", "/app/", {{"Sec-Fetch-Site", "cross-site"}}, 200},
+      {"cross-site write to the kept list", "POST", "/keep/change", {{"Sec-Fetch-Site", "cross-site"}}, 403},
+      {"another site reading the kept list", "GET", "/keep/list", {{"Origin", "http://evil.example"}}, 403},
   };
   const auto port = std::to_string(server.port());
   for (const auto& c : cases) {
