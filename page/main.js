@@ -9,6 +9,7 @@ import { exportInteractiveHtml } from './output/catalog-download.js';
 import { preparePrint } from './output/print.js';
 import { exportBackup, importBackup, clearAllData } from './exchange/backup.js';
 import { exportSourceBackup, exportAllPackage, downloadExcelTemplate } from './exchange/bundles.js';
+import { closeKeptVersions, openKeptVersions, startKeptCopy, wireKeptVersions } from './exchange/kept-offer.js';
 import { wireListControls } from './list/list.js';
 import { wireInlineEditors } from './list/inline.js';
 import { wireTabs } from './shared/tabs.js';
@@ -58,6 +59,8 @@ const handlers = {
   preparePrint,
   exportBackup,
   importBackup,
+  openKeptVersions,
+  closeKeptVersions,
   exportSourceBackup,
   clearAllData,
   importExcel,
@@ -88,11 +91,13 @@ function start() {
   wireSyncPanel();
   wireResultTable();
   wireSyncHelp();
+  wireKeptVersions();
   // Asking the browser to keep the data at the user's first change; keeping in step with other
-  // tabs, then the start-up load, last.
+  // tabs, then the start-up load, last; after it, the program's kept copy follows the changes and
+  // is offered to an empty list.
   wirePersistence();
   wireTabs();
-  load();
+  load().then(startKeptCopy);
 }
 
 start();

@@ -45,6 +45,8 @@ struct options {
   // trickles; a connection that takes longer is closed. Until its head is in,
   // a connection waits holding no thread (gate.h).
   std::chrono::milliseconds headWithin = std::chrono::seconds(10);
+  // Whether the price list is kept on disk ("/keep/" routes); tests of other things leave it out.
+  bool keep = true;
   // The time in Unix milliseconds, which dates the kept list's versions; tests move it.
   std::function<std::int64_t()> now = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -24,6 +24,7 @@ int main() {
     };
   if (const char* pauses = std::getenv("SARVEL_TEST_PAUSES"))
     if (auto schedule = pausesFrom(pauses)) o.store.pauses = *schedule;
+  if (const char* off = std::getenv("SARVEL_TEST_NO_KEPT_LIST"); off && std::string(off) == "1") o.keep = false;
   // A file holding the time in Unix milliseconds, read whenever the time is needed, so that a
   // test moves the clock of a running program.
   if (const char* clock = std::getenv("SARVEL_TEST_NOW_FILE"))

@@ -55,11 +55,13 @@ function putSettings(record) {
  * Replaces the data set with a backup's. The whole new state is built before anything changes,
  * and the products are written first: a refused product write leaves the store, the list in
  * memory, the categories, the settings and the ad text as they were.
- * @param {string} text the file's text
+ * @param {string} text the file's text, or the program's kept list
+ * @param {boolean} [asked] the user has already agreed to this restore
+ * @returns {Promise<boolean>} whether the data set was replaced
  */
-async function restore(text) {
+export async function restore(text, asked = false) {
   const { parsed, records } = readBackup(text);
-  if (!confirm(restoreQuestion(records.length))) return;
+  if (!asked && !confirm(restoreQuestion(records.length))) return false;
   const { products, renumbered } = restoredProducts(records);
   const savedList = restoredCategories(parsed, products);
   const settings = restoredSettings(parsed, DEFAULT_SETTINGS);
@@ -73,6 +75,7 @@ async function restore(text) {
     },
   });
   alert(restoredMessage(renumbered));
+  return true;
 }
 
 /**

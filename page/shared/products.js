@@ -73,8 +73,9 @@ export function findProduct(id) {
  * A change as its listeners hear of it. `source` names who made it: "start" (the start-up load),
  * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the
  * list, which that row already shows), "erase" (every product erased with the page's other data),
- * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings").
- * @typedef {{source: string}} ProductsChange
+ * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings"). A write
+ * says what it wrote: `ids` of the records put, `removed` ids, or `whole` for a new list.
+ * @typedef {{source: string, ids?: Array<*>, removed?: Array<*>, whole?: boolean}} ProductsChange
  */
 
 /** @type {((change: ProductsChange) => void)[]} */
@@ -96,7 +97,12 @@ export function onProductsChanged(listener) {
  * @param {string} source
  */
 export function announceChange(source) {
-  for (const listener of listeners) listener({ source });
+  tell({ source });
+}
+
+/** @param {ProductsChange} change */
+function tell(change) {
+  for (const listener of listeners) listener(change);
 }
 
 /**
@@ -126,9 +132,10 @@ export function useStandIns(standIns) {
  * @param {((store: typeof indexedStore) => Promise<void>)|null} write null when nothing is to be written
  * @param {() => Product[]} next the products in memory once the store has taken the write
  * @param {ChangeOptions} options
+ * @param {{ids?: Array<*>, removed?: Array<*>, whole?: boolean}} [written] what the write changed
  * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
  */
-async function change(write, next, { source, stamp = false, alongside }) {
+async function change(write, next, { source, stamp = false, alongside }, written = {}) {
   if (write) await write(outside.store);
   products = next();
   try {
@@ -136,7 +143,7 @@ async function change(write, next, { source, stamp = false, alongside }) {
   } finally {
     if (stamp) outside.setStamp();
     if (write) outside.tellOtherTabs();
-    announceChange(source);
+    tell(write ? { source, ...written } : { source });
   }
 }
 
@@ -172,7 +179,8 @@ function withRecords(records) {
  * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
  */
 export function putProducts(records, options) {
-  return change(records.length ? (store) => store.saveSome(records) : null, () => withRecords(records), options);
+  return change(records.length ? (store) => store.saveSome(records) : null, () => withRecords(records), options,
+    { ids: records.map((r) => r.id) });
 }
 
 /**
@@ -182,7 +190,7 @@ export function putProducts(records, options) {
  * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
  */
 export function replaceProducts(list, options) {
-  return change((store) => store.saveAll(list), () => list, options);
+  return change((store) => store.saveAll(list), () => list, options, { whole: true });
 }
 
 /**
@@ -192,7 +200,7 @@ export function replaceProducts(list, options) {
  * @returns {Promise<void>} rejects with the store's refusal, nothing changed then
  */
 export function deleteProduct(id, options) {
-  return change((store) => store.deleteOne(id), () => products.filter((p) => p.id !== id), options);
+  return change((store) => store.deleteOne(id), () => products.filter((p) => p.id !== id), options, { removed: [id] });
 }
 
 /**

@@ -114,7 +114,14 @@ nlohmann::json listVersions(const fs::path& folder) {
       found.push_back({at, {{"count", (*doc)["products"].size()}, {"name", name}, {"saved_at", at}}});
     }
   }
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  // Newest first; of states saved at one moment, the later day first.
+  auto dated = [](const nlohmann::json& v) {
+    const std::string& name = v["name"].get_ref<const std::string&>();
+    return name.substr(name.find('-') + 1);
+  };
+  std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : dated(a.second) > dated(b.second);
+  });
   for (auto& [at, v] : found) out.push_back(std::move(v));
   return out;
 }

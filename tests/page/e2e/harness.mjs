@@ -42,6 +42,9 @@ export async function startApp({ env = {} } = {}) {
       APPDATA: dataDir,
       XDG_CONFIG_HOME: dataDir,
       XDG_DATA_HOME: dataDir,
+      // The price list kept on disk would offer itself to every fresh browser of a test; the
+      // tests of that copy turn it back on with "0".
+      SARVEL_TEST_NO_KEPT_LIST: '1',
       ...env,
       SARVEL_TEST_PORT: '0',
       SARVEL_TEST_PRINT_PORT: '1',

@@ -48,6 +48,7 @@ const SUBTOOLBAR = [
   'button.light "پشتیبان اطلاعات" → exportBackup()',
   'label.filebtn "بازیابی اطلاعات" [input#backupInput type=file accept=application/json,.json onchange=importBackup(event)]',
   'button.light "پشتیبان کامل برنامه" → exportSourceBackup()',
+  'button.light "نسخه‌های نگه‌داشته" → openKeptVersions()',
   'button.danger "پاک کردن کلیه اطلاعات" → clearAllData()',
   'label.filebtn "ورود از Excel" [input#excelInput type=file accept=.xlsx,application/vnd.openxmlformats-officedocument.spreadsheetml.sheet,.csv,text/csv onchange=importExcel(event)]',
   'button.light "قالب ورود Excel" → downloadExcelTemplate()',
@@ -67,7 +68,7 @@ const COUNTERS = [
 
 const HEADER_CELLS = ['ردیف', 'عکس', 'کد SKU (اتصال به سایت)', 'مدل / نام کالا', 'توضیحات', 'قیمت', 'قیمت سایت (ریال)', 'وضعیت', 'عملیات'];
 
-const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal', 'bulkPriceModal'];
+const DIALOGS = ['modal', 'settingsModal', 'wooModal', 'wooHelpModal', 'categoryModal', 'bulkPriceModal', 'keptModal'];
 
 describe('the served markup, before any script runs', () => {
   it('has the title, header, both toolbars, counters, table and hidden dialogs', async () => {

@@ -40,15 +40,17 @@ const alongside = () => {
 
 const CHANGES = [
   ['a put', 'saveSome', () => putProducts([{ id: 1, name: 'دریل', price: 1200 }, { id: 3, name: 'انبر' }],
-    { source: 'editor', stamp: true, alongside }), [[1, 'دریل', 1200], [2, 'آچار', undefined], [3, 'انبر', undefined]]],
+    { source: 'editor', stamp: true, alongside }), [[1, 'دریل', 1200], [2, 'آچار', undefined], [3, 'انبر', undefined]],
+  { source: 'editor', ids: [1, 3] }],
   ['a replacement', 'saveAll', () => replaceProducts([{ id: 7, name: 'پیچ' }], { source: 'restore', alongside }),
-    [[7, 'پیچ', undefined]]],
-  ['a delete', 'deleteOne', () => deleteProduct(1, { source: 'editor', alongside }), [[2, 'آچار', undefined]]],
+    [[7, 'پیچ', undefined]], { source: 'restore', whole: true }],
+  ['a delete', 'deleteOne', () => deleteProduct(1, { source: 'editor', alongside }), [[2, 'آچار', undefined]],
+    { source: 'editor', removed: [1] }],
 ];
 const shape = () => allProducts().map((p) => [p.id, p.name, p.price]);
 
 describe('a change of products', () => {
-  for (const [name, write, change, after] of CHANGES) {
+  for (const [name, write, change, after, announced] of CHANGES) {
     it(`${name} refused by the store leaves memory, stamp, other tabs and listeners untouched`, async () => {
       standIns(true);
       const before = allProducts();
@@ -58,12 +60,12 @@ describe('a change of products', () => {
       assert.deepEqual(seen, { writes: [write], stamps: 0, tabsTold: 0, heard: [], alongside: 0 });
     });
 
-    it(`${name} taken by the store changes memory, tells the other tabs and is announced once`, async () => {
+    it(`${name} taken by the store changes memory, tells the other tabs and is announced once, saying what it wrote`, async () => {
       standIns(false);
       await change();
       assert.deepEqual(shape(), after);
       const stamps = name === 'a put' ? 1 : 0;
-      assert.deepEqual(seen, { writes: [write], stamps, tabsTold: 1, heard: [{ source: name === 'a replacement' ? 'restore' : 'editor' }], alongside: 1 });
+      assert.deepEqual(seen, { writes: [write], stamps, tabsTold: 1, heard: [announced], alongside: 1 });
     });
   }
 
