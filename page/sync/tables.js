@@ -5,7 +5,7 @@ import { esc, fmt } from '../shared/format.js';
 import { sarvelPriceForSite } from '../shared/money.js';
 import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { managesStock, removedSale, wooDifferences, sendsFreePrice } from './rules.js';
-import { siteName } from './store-text.js';
+import { siteName, storeParents } from './store-text.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
 // The store's price is its text; a number is written as the page writes amounts, anything else as it came.
@@ -96,7 +96,7 @@ export function matchedTableHtml(matched, source, keep = false) {
  */
 export function siteRowsHtml(items, all = items) {
   const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
-  const parents = new Map(all.filter((s) => s.kind !== 'variation').map((s) => [Number(s.id), s.name]));
+  const parents = storeParents(all);
   const rows = items.map((s, i) => {
     const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
