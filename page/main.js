@@ -29,6 +29,7 @@ import {
 } from './sync/review.js';
 import { openWooHelp, closeWooHelp, wireSyncHelp } from './sync/help.js';
 import { undoLastPush } from './sync/undo.js';
+import { addSelectedToList } from './sync/add-to-list.js';
 
 // The names the markup's handlers call.
 const handlers = {
@@ -50,6 +51,7 @@ const handlers = {
   setWooFilter,
   applySelectedWooChanges,
   createSelectedDrafts,
+  addSelectedToList,
   undoLastPush,
   openWooHelp,
   closeWooHelp,

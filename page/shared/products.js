@@ -73,7 +73,7 @@ export function findProduct(id) {
  * A change as its listeners hear of it. `source` names who made it: "start" (the start-up load),
  * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the
  * list, which that row already shows), "erase" (every product erased with the page's other data),
- * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings").
+ * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings", "sync").
  * @typedef {{source: string}} ProductsChange
  */
 

@@ -1,7 +1,7 @@
 // What the sync panel asks before it changes the store, and the warnings it adds to its status
 // line. Counts are written with Persian digits, as in every alert of the page. No DOM access.
 import { fmt } from '../shared/format.js';
-import { normPrice } from '../shared/money.js';
+import { currencyLabel, displayMoney, normPrice } from '../shared/money.js';
 
 /**
  * The warning for variable products whose variations the store did not list: their SKUs are
@@ -99,4 +99,58 @@ export function undoQuestion(count, kind) {
   }
   return 'قیمت و موجودی ' + fmt(count) + ' کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ ' +
     'کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.';
+}
+
+/**
+ * The first names of a list joined as Persian lists are, "…" after them when there are more.
+ * @param {string[]} names
+ * @returns {string}
+ */
+function someNames(names) {
+  return names.slice(0, 5).join('، ') + (names.length > 5 ? '، …' : '');
+}
+
+/**
+ * The question before store products are added to the list: the count first, then the first five
+ * with the price the list will hold, in the shop's unit, the categories to be made and what the
+ * owner should know of the rest.
+ * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @returns {string}
+ */
+export function addQuestion(plan) {
+  const { records } = plan;
+  const line = (r) => `${r.name} | SKU: ${r.sku || '-'} | قیمت: ${displayMoney(r.price)} ${currencyLabel()}`;
+  let question = `${fmt(records.length)} محصول سایت به فهرست افزوده شود؟` +
+    (plan.variations > 0 ? ` (${fmt(plan.variations)} تنوع در میان آن‌هاست)` : '') + '\n\n' +
+    records.slice(0, 5).map(line).join('\n') + (records.length > 5 ? '\n...' : '');
+  if (plan.categories.length > 0) {
+    question += `\n\nدسته‌بندی‌های تازه (${fmt(plan.categories.length)}): ${someNames(plan.categories)}`;
+  }
+  if (plan.withoutSku > 0) {
+    question += `\n\n${fmt(plan.withoutSku)} محصول SKU ندارد و بعداً با سایت تطبیق داده نمی‌شود.`;
+  }
+  const left = plan.inList.length + plan.repeated.length;
+  if (left > 0) {
+    question += `\n\n${fmt(left)} محصول افزوده نمی‌شود، چون SKU آن در فهرست هست یا در همین انتخاب تکرار شده است.`;
+  }
+  return question;
+}
+
+/**
+ * The status line after store products were added: how many, the categories made, the prices to
+ * check and what was left out.
+ * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @returns {string}
+ */
+export function addedText(plan) {
+  const parts = [`افزودن به فهرست تمام شد: ${fmt(plan.records.length)} کالا افزوده شد` +
+    (plan.variations > 0 ? ` (${fmt(plan.variations)} تنوع).` : '.')];
+  const named = (list, sentence) => {
+    if (list.length > 0) parts.push(`${fmt(list.length)} ${sentence}: ${someNames(list)}.`);
+  };
+  named(plan.categories, 'دسته‌بندی تازه ساخته شد');
+  named(plan.unreadable, 'کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید');
+  named(plan.inList, 'محصول افزوده نشد، چون SKU آن در فهرست هست');
+  named(plan.repeated, 'محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود');
+  return parts.join(' ');
 }

@@ -17,7 +17,7 @@ import { pushStatus, showPushResults } from './results.js';
 import { refreshLastPush } from './undo.js';
 
 /** The shop's choice of the page price sent as the store's sale price. */
-const saleSource = () => appSettings.wooSalePriceSource || 'site';
+export const saleSource = () => appSettings.wooSalePriceSource || 'site';
 
 /**
  * Posts every product to the server's match, then draws the counters and both tables. The server
@@ -99,7 +99,9 @@ export function renderWooRows() {
   const filter = syncState.filter;
   const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
-  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows, syncState.siteItems) : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
+  results.innerHTML = SITE_VIEWS.has(filter)
+    ? siteRowsHtml(rows, syncState.siteItems, filter === 'site_only' ? syncState.addedIds : null)
+    : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
   results.hidden = false;
   showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {
@@ -128,12 +130,14 @@ function toggleWooAll(master, className) {
   }
 }
 
-/** Says how many rows are ticked for an update and for a draft. */
+/** Says how many rows are ticked: to be added to the list in that view, else for an update and for a draft. */
 function showTicked() {
   const count = (className) => $('wooResults').querySelectorAll(`input.${className}:checked`).length;
   const line = $('wooTicked');
-  line.textContent = `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
-    + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
+  line.textContent = syncState.filter === 'site_only'
+    ? `انتخاب‌شده: ${fmt(count('woo-add-check'))} محصول سایت برای افزودن به فهرست`
+    : `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
+      + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
   line.hidden = false;
 }
 

@@ -13,6 +13,18 @@ export const SALE_PRICE_FIELDS = Object.freeze({
 });
 
 /**
+ * The record key that takes the store's sale price into the list: the page price the shop sends
+ * as the store's sale price, so that the next match finds the two alike; none when that is the
+ * list price itself.
+ * @param {string} [source] a key of {@link SALE_PRICE_FIELDS}; "site" when unknown
+ * @returns {string|null}
+ */
+export function saleField(source = 'site') {
+  const field = SALE_PRICE_FIELDS[source] ?? SALE_PRICE_FIELDS.site;
+  return field === 'price' ? null : field;
+}
+
+/**
  * The store's regular and sale price (tomans) for a product, from its list price and the page
  * price chosen as the store's sale price (the site price unless the shop chose another).
  * A chosen price below the list price becomes a sale price; any other chosen price becomes the
