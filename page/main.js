@@ -24,9 +24,8 @@ import {
 import {
   openWooModal, closeWooModal, saveWooConfig, testWooConnection, scanFullWooCatalog, wireSyncPanel,
 } from './sync/panel.js';
-import {
-  matchWooProducts, setWooFilter, applySelectedWooChanges, createSelectedDrafts, wireResultTable,
-} from './sync/review.js';
+import { matchWooProducts, setWooFilter, wireResultTable } from './sync/review.js';
+import { applySelectedWooChanges, createSelectedDrafts } from './sync/apply.js';
 import { openWooHelp, closeWooHelp, wireSyncHelp } from './sync/help.js';
 import { undoLastPush } from './sync/undo.js';
 import { addSelectedToList } from './sync/add-to-list.js';

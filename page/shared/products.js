@@ -28,7 +28,8 @@ import { tellOtherTabs } from './tab-channel.js';
  * @property {string} [imageName]
  * @property {string} [imageData] a JPEG data URL
  * @property {number} [previousPrice] the price before its last change
- * @property {boolean} [priceChangedInBatch] a batch (an import, a bulk price change) changed the price
+ * @property {boolean} [priceChangedInBatch] a batch (an import, a bulk price change, prices taken from
+ *   the store) changed the price
  * @property {string} [updatedAt] ISO 8601 UTC time of the last change
  * @property {boolean} [isNew]
  * @property {boolean} [_placeholder] filler record of older data, dropped at start-up

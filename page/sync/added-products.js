@@ -1,10 +1,10 @@
 // Store products and variations as new products of the list: each brings its name as text, its
 // SKU, its tomans as rials, its stock word, its address and its first category; and of the ticked
 // ones, which are added and which left out. No DOM access.
-import { asciiDigits, persianDigits } from '../shared/digits.js';
+import { persianDigits } from '../shared/digits.js';
 import { skuKey, skuKeys } from '../shared/sku.js';
 import { statusOfStock, stockOf } from '../shared/status.js';
-import { saleField } from './rules.js';
+import { saleField, storeRials } from './rules.js';
 import { siteName, storeParents, storeText } from './store-text.js';
 
 /** The longest name the list takes from the store, in characters; a longer one is cut. */
@@ -20,29 +20,6 @@ const CONTAINERS = new Set(['variable', 'grouped']);
  */
 export function isContainer(item) {
   return item.kind !== 'variation' && CONTAINERS.has(item.type);
-}
-
-// An amount as the store, or an extension of it, may write one: digits and at most one point.
-const DECIMAL = /^(\d*)(?:\.(\d*))?$/;
-
-/**
- * A store price (tomans, as text or a number) in whole rials. Group separators and spaces are
- * dropped and Persian digits read; the point is moved one place in the text before the one
- * rounding to the nearest rial, so no binary fraction creeps in (12.35 tomans are 124 rials).
- * @param {unknown} value
- * @returns {number|null} 0 for a missing or empty price; null for one that is no plain amount (a
- *   sign, letters, a second point, more than the largest exact whole number)
- */
-export function storeRials(value) {
-  if (value == null) return 0;
-  if (typeof value !== 'string' && typeof value !== 'number') return null;
-  const text = asciiDigits(String(value)).replace(/[,٬،\s]/g, '').replace('٫', '.');
-  if (text === '') return 0;
-  const m = DECIMAL.exec(text);
-  if (!m || !(m[1] || m[2])) return null;
-  const fraction = m[2] ?? '';
-  const rials = Math.round(Number(`${m[1] || '0'}${fraction[0] ?? '0'}.${fraction.slice(1) || '0'}`));
-  return Number.isSafeInteger(rials) ? rials : null;
 }
 
 /**

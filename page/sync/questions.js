@@ -40,18 +40,27 @@ export function endedSaleCount(items) {
  * @returns {string}
  */
 export function updateQuestion(items) {
-  let question = 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟';
+  return 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' + updateWarnings(items);
+}
+
+/**
+ * The warnings that go with an update: the store sales it would end and the prices it would set to 0.
+ * @param {Array<{regular_price: number}>} items the update items
+ * @returns {string} each after an empty line; empty when none applies
+ */
+function updateWarnings(items) {
+  let warnings = '';
   const ended = endedSaleCount(items);
   if (ended > 0) {
-    question += `\n\nحراج فروشگاه برای ${fmt(ended)} محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ ` +
+    warnings += `\n\nحراج فروشگاه برای ${fmt(ended)} محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ ` +
       'برای نگه‌داشتن آن‌ها «حراج‌های فروشگاه را نگه دار» را بزنید.';
   }
   const free = freePriceCount(items);
   if (free > 0) {
-    question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
+    warnings += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
       'با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.';
   }
-  return question;
+  return warnings;
 }
 
 /**
@@ -153,4 +162,56 @@ export function addedText(plan) {
   named(plan.inList, 'محصول افزوده نشد، چون SKU آن در فهرست هست');
   named(plan.repeated, 'محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود');
   return parts.join(' ');
+}
+
+/** What taking the store's values changes in the list, counted: the prices, the stock words. */
+function takenCounts(taking) {
+  const parts = [];
+  if (taking.prices > 0) parts.push(`قیمت ${fmt(taking.prices)} کالا`);
+  if (taking.stocks > 0) parts.push(`موجودی ${fmt(taking.stocks)} کالا`);
+  return parts.join(' و ');
+}
+
+/**
+ * What the owner should know of the rows whose values could not be taken, each after a space.
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>} taking
+ * @returns {string}
+ */
+function takenNotes(taking) {
+  let notes = '';
+  if (taking.same > 0) notes += ` ${fmt(taking.same)} کالا با سایت برابر است.`;
+  if (taking.noPrice.length > 0) notes += ` ${fmt(taking.noPrice.length)} کالا در سایت قیمتی ندارد و قیمتش گرفته نمی‌شود: ${someNames(taking.noPrice)}.`;
+  if (taking.gone.length > 0) notes += ` ${fmt(taking.gone.length)} کالا دیگر در فهرست نیست: ${someNames(taking.gone)}.`;
+  return notes;
+}
+
+/**
+ * The question before the ticked matched rows are applied: with rows turned to «سایت ← فهرست», it
+ * names the count of each direction, what the list takes, then the update's warnings; without
+ * them, the update's own question.
+ * @param {object[]} items the update items («فهرست ← سایت»)
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>|null} taking the rows «سایت ← فهرست»
+ * @returns {string}
+ */
+export function applyQuestion(items, taking) {
+  if (!taking) return updateQuestion(items);
+  const lines = ['تغییرات انتخاب‌شده اعمال شود؟'];
+  if (items.length > 0) {
+    lines.push(`فهرست ← سایت: قیمت و موجودی ${fmt(items.length)} محصول تطبیق‌شده در WooCommerce به‌روزرسانی می‌شود.`);
+  }
+  lines.push(taking.changes.length > 0
+    ? `سایت ← فهرست: ${fmt(taking.changes.length)} کالای فهرست از سایت به‌روز می‌شود (${takenCounts(taking)}).` + takenNotes(taking)
+    : 'سایت ← فهرست: چیزی در فهرست تغییر نمی‌کند.' + takenNotes(taking));
+  return lines.join('\n') + updateWarnings(items);
+}
+
+/**
+ * The status line's sentence after the store's values were taken into the list, with the way back.
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>} taking
+ * @returns {string}
+ */
+export function takenText(taking) {
+  if (taking.changes.length === 0) return 'سایت ← فهرست: چیزی در فهرست تغییر نکرد.' + takenNotes(taking);
+  return `سایت ← فهرست: ${takenCounts(taking)} از سایت گرفته شد؛ ` +
+    'برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.' + takenNotes(taking);
 }

@@ -42,6 +42,7 @@ export const rowId = (x) => (x.id ? String(x.id) : '');
 // What became of the row in the last update, in place of the verdict it had.
 const outcomeOr = (x, verdict) => {
   if (x.pushed?.done) return 'به‌روز شد';
+  if (x.taken) return 'از سایت گرفته شد';
   if (x.pushed?.error) return `${verdict}؛ نوشته نشد: ${x.pushed.error}`;
   return verdict;
 };
@@ -89,8 +90,14 @@ export function matchedTableHtml(matched, source, keep = false) {
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
 }
 
-const checkbox = (cls, x, ticked) =>
-  `<td><input type="checkbox" class="${cls}" data-id="${esc(rowId(x))}"${ticked ? ' checked' : ''}></td>`;
+const box = (cls, x, ticked) => `<input type="checkbox" class="${cls}" data-id="${esc(rowId(x))}"${ticked ? ' checked' : ''}>`;
+const checkbox = (cls, x, ticked) => `<td>${box(cls, x, ticked)}</td>`;
+// Which way a ticked matched row goes: the list written to the store (the first, chosen), or the
+// store's values taken into the list. It sits with the row's box, the one choice of what the row does.
+const DIRECTION = '<select class="woo-direction" aria-label="جهت" title="فهرست ← سایت: فهرست در سایت نوشته می‌شود؛ ' +
+  'سایت ← فهرست: قیمت و موجودی سایت در فهرست گرفته می‌شود.">' +
+  '<option value="push">فهرست ← سایت</option><option value="take">سایت ← فهرست</option></select>';
+const updateCell = (x, ticked) => `<td class="woo-pick">${box('woo-update-check', x, ticked)}${DIRECTION}</td>`;
 const masterBox = (target) => `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>`;
 
 // A site row's first cell where store products are added to the list: a box, ticked when a SKU
@@ -148,7 +155,7 @@ export function matchRowsHtml(records, filter, source, keep = false) {
     const w = x.woo ?? {};
     const d = wooDifferences(x, source, keep);
     const id = (w.id ?? '-') + (w.kind === 'variation' ? ` (${VARIATION})` : '');
-    return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source, keep))}${start}` +
+    return `<tr class="woo-match">${updateCell(x, preTicked(x, source, keep))}${start}` +
       cells([id, price, storePrice(w), outcomeOr(x, sameOrNot(d.rowPrice) + saleNote(x, source, keep)), pageStockWord(x),
         statusOfStock(w.stock_status), sameOrNot(d.stock) + stockNote(x, d.stock)]) +
       '</tr>';

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  skippedGroupsNote, updateQuestion, draftsQuestion, undoQuestion, addQuestion, addedText,
+  skippedGroupsNote, updateQuestion, draftsQuestion, undoQuestion, addQuestion, addedText, applyQuestion, takenText,
 } from '../../../../page/sync/questions.js';
 import { WOO_HELP_SECTIONS } from '../../../../page/sync/help.js';
 
@@ -102,5 +102,34 @@ describe('adding store products to the list', () => {
       'افزودن به فهرست تمام شد: ۶ کالا افزوده شد (۲ تنوع). ۱ دسته‌بندی تازه ساخته شد: کفش. ' +
       '۱ کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید: کالای 2. ' +
       '۲ محصول افزوده نشد، چون SKU آن در فهرست هست: a، b. ۱ محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود: c.');
+  });
+});
+
+describe('taking the store\'s values', () => {
+  const taking = (more = {}) => ({ changes: [{}, {}], prices: 2, stocks: 1, same: 0, gone: [], noPrice: [], ...more });
+
+  it('asks the update\'s own question when no row is turned', () => {
+    assert.equal(applyQuestion([item(100)], null), updateQuestion([item(100)]));
+  });
+
+  it('names the count of each direction, what the list takes, then the update\'s warnings', () => {
+    assert.deepEqual(applyQuestion([item(100), item(0)], taking()).split('\n'), [
+      'تغییرات انتخاب‌شده اعمال شود؟',
+      'فهرست ← سایت: قیمت و موجودی ۲ محصول تطبیق‌شده در WooCommerce به‌روزرسانی می‌شود.',
+      'سایت ← فهرست: ۲ کالای فهرست از سایت به‌روز می‌شود (قیمت ۲ کالا و موجودی ۱ کالا).',
+      '',
+      'هشدار: قیمت ۱ محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
+    ]);
+  });
+
+  it('says what it cannot take, and that nothing changes when nothing differs', () => {
+    const notes = { same: 1, gone: ['سیم'], noPrice: ['کلید'] };
+    assert.equal(applyQuestion([], taking({ changes: [], prices: 0, stocks: 0, ...notes })),
+      'تغییرات انتخاب‌شده اعمال شود؟\nسایت ← فهرست: چیزی در فهرست تغییر نمی‌کند. ۱ کالا با سایت برابر است.' +
+      ' ۱ کالا در سایت قیمتی ندارد و قیمتش گرفته نمی‌شود: کلید. ۱ کالا دیگر در فهرست نیست: سیم.');
+    assert.equal(takenText(taking({ stocks: 0 })),
+      'سایت ← فهرست: قیمت ۲ کالا از سایت گرفته شد؛ برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.');
+    assert.equal(takenText(taking({ changes: [], prices: 0, stocks: 0, same: 3 })),
+      'سایت ← فهرست: چیزی در فهرست تغییر نکرد. ۳ کالا با سایت برابر است.');
   });
 });

@@ -137,3 +137,21 @@ describe('the view of the products only in the store', () => {
     assert.doesNotMatch(siteRowsHtml(items), /<input/);
   });
 });
+
+describe('the way a matched row goes', () => {
+  const records = [
+    { id: 1, state: 'matched', sku: 'A', name: 'a', price: 1000, status: 'موجود', woo: store('200') },
+    { id: 2, state: 'not_found', sku: 'N', name: 'n', price: 1000 },
+  ];
+  it('is chosen beside the box of a matched row only, the list to the store first', () => {
+    const html = matchRowsHtml(records, 'all', 'site');
+    assert.equal(html.split('class="woo-direction"').length - 1, 1);
+    assert.match(html, /<td class="woo-pick"><input type="checkbox" class="woo-update-check" data-id="1" checked><select class="woo-direction"[^>]*><option value="push">فهرست ← سایت<\/option><option value="take">سایت ← فهرست<\/option><\/select><\/td>/);
+  });
+
+  it('says a row whose values were taken from the store', () => {
+    const taken = { ...records[0], price: 2000, taken: true };
+    assert.match(matchRowsHtml([taken], 'all', 'site'), /<td>از سایت گرفته شد<\/td>/);
+    assert.match(matchedTableHtml([taken], 'site'), /<td>از سایت گرفته شد<\/td>/);
+  });
+});
