@@ -25,11 +25,11 @@ import {
 import {
   openWooModal, closeWooModal, saveWooConfig, testWooConnection, scanFullWooCatalog, wireSyncPanel,
 } from './sync/panel.js';
-import {
-  matchWooProducts, setWooFilter, applySelectedWooChanges, createSelectedDrafts, wireResultTable,
-} from './sync/review.js';
+import { matchWooProducts, setWooFilter, wireResultTable } from './sync/review.js';
+import { applySelectedWooChanges, createSelectedDrafts } from './sync/apply.js';
 import { openWooHelp, closeWooHelp, wireSyncHelp } from './sync/help.js';
 import { undoLastPush } from './sync/undo.js';
+import { addSelectedToList } from './sync/add-to-list.js';
 
 // The names the markup's handlers call.
 const handlers = {
@@ -51,6 +51,7 @@ const handlers = {
   setWooFilter,
   applySelectedWooChanges,
   createSelectedDrafts,
+  addSelectedToList,
   undoLastPush,
   openWooHelp,
   closeWooHelp,

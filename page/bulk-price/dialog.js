@@ -1,6 +1,7 @@
 // The bulk price dialog `bulkPriceModal`, opened by the toolbar's "تغییر گروهی قیمت" on exactly
-// the products the list shows, and the sub-toolbar's undo of the last bulk change. The preview
-// follows every choice as it is made; nothing is written before "اعمال تغییر".
+// the products the list shows, and the sub-toolbar's undo of the last group change (a bulk change,
+// or prices and stock taken from the store). The preview follows every choice as it is made;
+// nothing is written before "اعمال تغییر".
 import { onProductsChanged } from '../shared/products.js';
 import { shownProducts } from '../shared/shown.js';
 import { $, on } from '../shared/dom.js';
@@ -11,8 +12,10 @@ import { currencyLabel, currencyMultiplier, displayMoney, storedAmount } from '.
 import {
   BULK_DIRECTIONS, BULK_FIELDS, BULK_KINDS, BULK_STEPS, bulkPlan, bulkRule,
 } from './plan.js';
-import { keepBulkUndo, readBulkUndo } from './undo-record.js';
-import { currentRecords, undoBulkChange, writeBulkChange } from './write.js';
+import {
+  currentRecords, keepGroupUndo, readGroupUndo, undoGroupChange,
+} from '../shared/group-undo.js';
+import { writeBulkChange } from './write.js';
 
 const NOTHING_CHANGES = 'با این انتخاب‌ها هیچ قیمتی تغییر نمی‌کند.';
 const APPLY_REFUSED = 'مرورگر ذخیره تغییر گروهی قیمت را نپذیرفت و هیچ قیمتی تغییر نکرد: ';
@@ -20,8 +23,18 @@ const NO_UNDO = 'تغییر گروهی‌ای برای بازگرداندن نی
 const UNDO_REFUSED = 'مرورگر ذخیره بازگرداندن را نپذیرفت و هیچ قیمتی تغییر نکرد: ';
 const EDITED_KEPT = 'این کالاها پس از تغییر گروهی ویرایش شده‌اند و ویرایش‌شان ماند: ';
 const applied = (n) => `قیمت ${fmt(n)} کالا تغییر کرد. برای برگرداندن آن «بازگرداندن آخرین تغییر گروهی» را بزنید.`;
-const undoQuestion = (n) => `آخرین تغییر گروهی قیمت، روی ${fmt(n)} کالا، بازگردانده شود؟`;
-const undone = (n) => `قیمت ${fmt(n)} کالا به پیش از آخرین تغییر گروهی بازگشت.`;
+// The undo's question and outcome, by the kind of the last group change: a bulk price change, or
+// prices and stock taken from the store in the sync panel.
+const UNDO_WORDS = {
+  'bulk-price': {
+    question: (n) => `آخرین تغییر گروهی قیمت، روی ${fmt(n)} کالا، بازگردانده شود؟`,
+    undone: (n) => `قیمت ${fmt(n)} کالا به پیش از آخرین تغییر گروهی بازگشت.`,
+  },
+  sync: {
+    question: (n) => `آخرین گرفتن قیمت و موجودی از سایت، روی ${fmt(n)} کالا، بازگردانده شود؟`,
+    undone: (n) => `قیمت و موجودی ${fmt(n)} کالا به پیش از آخرین گرفتن از سایت بازگشت.`,
+  },
+};
 
 /** The ids of the products the dialog works on, as the list showed them when it was opened. */
 let shownIds = [];
@@ -40,10 +53,10 @@ export function wireBulkPrice() {
   on('bulkCancel', 'click', closeBulkPrice);
   closeOnVeil('bulkPriceModal', closeBulkPrice);
   on('bulkPriceOpen', 'click', openBulkPrice);
-  on('bulkPriceUndo', 'click', undoLastBulkChange);
+  on('bulkPriceUndo', 'click', undoLastGroupChange);
   // Erasing every product leaves nothing to undo.
   onProductsChanged(({ source }) => {
-    if (source === 'erase') keepBulkUndo(null);
+    if (source === 'erase') keepGroupUndo(null);
   });
 }
 
@@ -153,16 +166,20 @@ async function applyBulkChange() {
   alert(applied(changes.length));
 }
 
-/** Asks with the count, then puts back the values from before the last bulk change. */
-async function undoLastBulkChange() {
-  const undo = readBulkUndo();
+/**
+ * Asks with the count, then puts back the values from before the last group change of the list:
+ * a bulk price change, or the prices and stock taken from the store.
+ */
+async function undoLastGroupChange() {
+  const undo = readGroupUndo();
   if (!undo) {
     alert(NO_UNDO);
     return;
   }
-  if (!confirm(undoQuestion(undo.entries.length))) return;
-  const { done, result } = await writeOnce(() => undoBulkChange(undo), UNDO_REFUSED);
+  const words = UNDO_WORDS[undo.kind] ?? UNDO_WORDS['bulk-price'];
+  if (!confirm(words.question(undo.entries.length))) return;
+  const { done, result } = await writeOnce(() => undoGroupChange(undo, 'bulk-price'), UNDO_REFUSED);
   if (!done) return;
   const kept = result.edited.length ? `\n${EDITED_KEPT}${result.edited.join('، ')}` : '';
-  alert(undone(result.restored) + kept);
+  alert(words.undone(result.restored) + kept);
 }

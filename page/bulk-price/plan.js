@@ -4,7 +4,7 @@
 // so 12.5 % of an odd amount is rounded once, to the nearest rial, before the chosen rounding.
 import { storedAmount } from '../shared/money.js';
 import { asciiDigits } from '../shared/digits.js';
-import { PRICE_MARKING, PRICE_MARK_KEYS, markPriceChange } from '../shared/price-marks.js';
+import { PRICE_MARKING, markPriceChange } from '../shared/price-marks.js';
 
 /** The prices a bulk change may touch, in the dialog's order; `price` is chosen by default. */
 export const BULK_FIELDS = [
@@ -197,9 +197,6 @@ export function bulkPlan(products, rule) {
   return plan;
 }
 
-// The keys a bulk change may write besides the prices.
-const MARKS = [...PRICE_MARK_KEYS, 'updatedAt'];
-
 /**
  * The record after one planned change: the moved prices set; a moved selling price keeps the old
  * one in `previousPrice` and gets the price-change tag, as the spreadsheet import marks it; the
@@ -216,48 +213,5 @@ export function changedRecord(product, prices, now) {
   }
   markPriceChange(record, product.price, PRICE_MARKING.batch);
   record.updatedAt = now;
-  return record;
-}
-
-/**
- * What undoing needs of one changed product: the keys the change wrote, their values before
- * (a key missing before is missing from `before`) and after.
- * @typedef {{id: number, keys: string[], before: object, after: object}} UndoEntry
- */
-
-/**
- * @param {import('../shared/products.js').Product} before
- * @param {import('../shared/products.js').Product} after
- * @returns {UndoEntry}
- */
-export function undoEntry(before, after) {
-  const keys = [...BULK_FIELDS.map((f) => f.key), ...MARKS].filter((k) => before[k] !== after[k]);
-  const pick = (record) => Object.fromEntries(keys.filter((k) => k in record).map((k) => [k, record[k]]));
-  return { id: after.id, keys, before: pick(before), after: pick(after) };
-}
-
-/**
- * Whether the product was changed after the bulk change: a key it wrote no longer holds what it
- * wrote (every edit of the page sets a new change time).
- * @param {import('../shared/products.js').Product} product
- * @param {UndoEntry} entry
- * @returns {boolean}
- */
-export function editedSince(product, entry) {
-  return entry.keys.some((k) => product[k] !== entry.after[k]);
-}
-
-/**
- * The record as it was before the bulk change, its later-untouched other keys as they are now.
- * @param {import('../shared/products.js').Product} product left as it is
- * @param {UndoEntry} entry
- * @returns {import('../shared/products.js').Product} a new record
- */
-export function undoneRecord(product, entry) {
-  const record = { ...product };
-  for (const key of entry.keys) {
-    if (key in entry.before) record[key] = entry.before[key];
-    else delete record[key];
-  }
   return record;
 }

@@ -1,12 +1,9 @@
 // The price-change marks of a record: `previousPrice` keeps the selling price from before its last
-// change, and `priceChangedInBatch` tags a price that a batch (a spreadsheet import or a bulk price
-// change) changed, for the tag beside the price in the list. Every writer marks through
+// change, and `priceChangedInBatch` tags a price that a batch (a spreadsheet import, a bulk price
+// change, prices taken from the store) changed, for the tag beside the price in the list. Every writer marks through
 // `markPriceChange`; where the writers differ, they differ on purpose, and each way is named in
 // `PRICE_MARKING`. No DOM access.
 import { storedAmount } from './money.js';
-
-/** The keys the marks are kept under. */
-export const PRICE_MARK_KEYS = Object.freeze(['previousPrice', 'priceChangedInBatch']);
 
 /**
  * One way of marking.
@@ -21,7 +18,7 @@ export const PRICE_MARKING = Object.freeze({
   rowEdit: Object.freeze({ tag: false, everySave: false }),
   /** The editor's save marks every save, the price changed or not, and takes the tag away. */
   editorSave: Object.freeze({ tag: false, everySave: true }),
-  /** A spreadsheet import or a bulk price change marks a price it changed and tags it. */
+  /** A spreadsheet import, a bulk price change or prices taken from the store mark a price they changed and tag it. */
   batch: Object.freeze({ tag: true, everySave: false }),
 });
 

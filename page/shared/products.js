@@ -28,7 +28,8 @@ import { tellOtherTabs } from './tab-channel.js';
  * @property {string} [imageName]
  * @property {string} [imageData] a JPEG data URL
  * @property {number} [previousPrice] the price before its last change
- * @property {boolean} [priceChangedInBatch] a batch (an import, a bulk price change) changed the price
+ * @property {boolean} [priceChangedInBatch] a batch (an import, a bulk price change, prices taken from
+ *   the store) changed the price
  * @property {string} [updatedAt] ISO 8601 UTC time of the last change
  * @property {boolean} [isNew]
  * @property {boolean} [_placeholder] filler record of older data, dropped at start-up
@@ -73,8 +74,8 @@ export function findProduct(id) {
  * A change as its listeners hear of it. `source` names who made it: "start" (the start-up load),
  * "other-tab" (the store read again after another tab wrote), "row" (an edit in a row of the
  * list, which that row already shows), "erase" (every product erased with the page's other data),
- * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings"). A write
- * says what it wrote: `ids` of the records put, `removed` ids, or `whole` for a new list.
+ * or the writer ("editor", "bulk-price", "import", "restore", "categories", "settings", "sync"). A
+ * write says what it wrote: `ids` of the records put, `removed` ids, or `whole` for a new list.
  * @typedef {{source: string, ids?: Array<*>, removed?: Array<*>, whole?: boolean}} ProductsChange
  */
 

@@ -1,7 +1,7 @@
 // What the sync panel asks before it changes the store, and the warnings it adds to its status
 // line. Counts are written with Persian digits, as in every alert of the page. No DOM access.
 import { fmt } from '../shared/format.js';
-import { normPrice } from '../shared/money.js';
+import { currencyLabel, displayMoney, normPrice } from '../shared/money.js';
 
 /**
  * The warning for variable products whose variations the store did not list: their SKUs are
@@ -40,18 +40,27 @@ export function endedSaleCount(items) {
  * @returns {string}
  */
 export function updateQuestion(items) {
-  let question = 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟';
+  return 'قیمت و موجودی ' + fmt(items.length) + ' محصول تطبیق‌شده در WooCommerce به‌روزرسانی شود؟' + updateWarnings(items);
+}
+
+/**
+ * The warnings that go with an update: the store sales it would end and the prices it would set to 0.
+ * @param {Array<{regular_price: number}>} items the update items
+ * @returns {string} each after an empty line; empty when none applies
+ */
+function updateWarnings(items) {
+  let warnings = '';
   const ended = endedSaleCount(items);
   if (ended > 0) {
-    question += `\n\nحراج فروشگاه برای ${fmt(ended)} محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ ` +
+    warnings += `\n\nحراج فروشگاه برای ${fmt(ended)} محصول برداشته می‌شود، چون در Sarvel قیمت سایت کمتری ندارند؛ ` +
       'برای نگه‌داشتن آن‌ها «حراج‌های فروشگاه را نگه دار» را بزنید.';
   }
   const free = freePriceCount(items);
   if (free > 0) {
-    question += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
+    warnings += `\n\nهشدار: قیمت ${fmt(free)} محصول از موارد انتخاب‌شده در Sarvel صفر است؛ ` +
       'با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.';
   }
-  return question;
+  return warnings;
 }
 
 /**
@@ -99,4 +108,110 @@ export function undoQuestion(count, kind) {
   }
   return 'قیمت و موجودی ' + fmt(count) + ' کالا به پیش از آخرین به‌روزرسانی بازگردانده شود؟ ' +
     'کالاهایی که از آن پس در سایت تغییر کرده‌اند دست نمی‌خورند.';
+}
+
+/**
+ * The first names of a list joined as Persian lists are, "…" after them when there are more.
+ * @param {string[]} names
+ * @returns {string}
+ */
+function someNames(names) {
+  return names.slice(0, 5).join('، ') + (names.length > 5 ? '، …' : '');
+}
+
+/**
+ * The question before store products are added to the list: the count first, then the first five
+ * with the price the list will hold, in the shop's unit, the categories to be made and what the
+ * owner should know of the rest.
+ * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @returns {string}
+ */
+export function addQuestion(plan) {
+  const { records } = plan;
+  const line = (r) => `${r.name} | SKU: ${r.sku || '-'} | قیمت: ${displayMoney(r.price)} ${currencyLabel()}`;
+  let question = `${fmt(records.length)} محصول سایت به فهرست افزوده شود؟` +
+    (plan.variations > 0 ? ` (${fmt(plan.variations)} تنوع در میان آن‌هاست)` : '') + '\n\n' +
+    records.slice(0, 5).map(line).join('\n') + (records.length > 5 ? '\n...' : '');
+  if (plan.categories.length > 0) {
+    question += `\n\nدسته‌بندی‌های تازه (${fmt(plan.categories.length)}): ${someNames(plan.categories)}`;
+  }
+  if (plan.withoutSku > 0) {
+    question += `\n\n${fmt(plan.withoutSku)} محصول SKU ندارد و بعداً با سایت تطبیق داده نمی‌شود.`;
+  }
+  const left = plan.inList.length + plan.repeated.length;
+  if (left > 0) {
+    question += `\n\n${fmt(left)} محصول افزوده نمی‌شود، چون SKU آن در فهرست هست یا در همین انتخاب تکرار شده است.`;
+  }
+  return question;
+}
+
+/**
+ * The status line after store products were added: how many, the categories made, the prices to
+ * check and what was left out.
+ * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @returns {string}
+ */
+export function addedText(plan) {
+  const parts = [`افزودن به فهرست تمام شد: ${fmt(plan.records.length)} کالا افزوده شد` +
+    (plan.variations > 0 ? ` (${fmt(plan.variations)} تنوع).` : '.')];
+  const named = (list, sentence) => {
+    if (list.length > 0) parts.push(`${fmt(list.length)} ${sentence}: ${someNames(list)}.`);
+  };
+  named(plan.categories, 'دسته‌بندی تازه ساخته شد');
+  named(plan.unreadable, 'کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید');
+  named(plan.inList, 'محصول افزوده نشد، چون SKU آن در فهرست هست');
+  named(plan.repeated, 'محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود');
+  return parts.join(' ');
+}
+
+/** What taking the store's values changes in the list, counted: the prices, the stock words. */
+function takenCounts(taking) {
+  const parts = [];
+  if (taking.prices > 0) parts.push(`قیمت ${fmt(taking.prices)} کالا`);
+  if (taking.stocks > 0) parts.push(`موجودی ${fmt(taking.stocks)} کالا`);
+  return parts.join(' و ');
+}
+
+/**
+ * What the owner should know of the rows whose values could not be taken, each after a space.
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>} taking
+ * @returns {string}
+ */
+function takenNotes(taking) {
+  let notes = '';
+  if (taking.same > 0) notes += ` ${fmt(taking.same)} کالا با سایت برابر است.`;
+  if (taking.noPrice.length > 0) notes += ` ${fmt(taking.noPrice.length)} کالا در سایت قیمتی ندارد و قیمتش گرفته نمی‌شود: ${someNames(taking.noPrice)}.`;
+  if (taking.gone.length > 0) notes += ` ${fmt(taking.gone.length)} کالا دیگر در فهرست نیست: ${someNames(taking.gone)}.`;
+  return notes;
+}
+
+/**
+ * The question before the ticked matched rows are applied: with rows turned to «سایت ← فهرست», it
+ * names the count of each direction, what the list takes, then the update's warnings; without
+ * them, the update's own question.
+ * @param {object[]} items the update items («فهرست ← سایت»)
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>|null} taking the rows «سایت ← فهرست»
+ * @returns {string}
+ */
+export function applyQuestion(items, taking) {
+  if (!taking) return updateQuestion(items);
+  const lines = ['تغییرات انتخاب‌شده اعمال شود؟'];
+  if (items.length > 0) {
+    lines.push(`فهرست ← سایت: قیمت و موجودی ${fmt(items.length)} محصول تطبیق‌شده در WooCommerce به‌روزرسانی می‌شود.`);
+  }
+  lines.push(taking.changes.length > 0
+    ? `سایت ← فهرست: ${fmt(taking.changes.length)} کالای فهرست از سایت به‌روز می‌شود (${takenCounts(taking)}).` + takenNotes(taking)
+    : 'سایت ← فهرست: چیزی در فهرست تغییر نمی‌کند.' + takenNotes(taking));
+  return lines.join('\n') + updateWarnings(items);
+}
+
+/**
+ * The status line's sentence after the store's values were taken into the list, with the way back.
+ * @param {ReturnType<typeof import('./store-values.js').takePlan>} taking
+ * @returns {string}
+ */
+export function takenText(taking) {
+  if (taking.changes.length === 0) return 'سایت ← فهرست: چیزی در فهرست تغییر نکرد.' + takenNotes(taking);
+  return `سایت ← فهرست: ${takenCounts(taking)} از سایت گرفته شد؛ ` +
+    'برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.' + takenNotes(taking);
 }

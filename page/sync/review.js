@@ -1,5 +1,5 @@
 // The review half of the sync panel: the match run with its counters and tables, the filters
-// and the selection, and the pushes of the ticked rows to the store after a confirmation.
+// and the selection. What the ticked rows do is apply.js.
 import { $, on } from '../shared/dom.js';
 import { fmt } from '../shared/format.js';
 import { allProducts } from '../shared/products.js';
@@ -9,15 +9,12 @@ import { syncState } from './state.js';
 import { showWooStats } from './stats.js';
 import { wooDifferences } from './rules.js';
 import { keepStoreSales } from './keep-sales.js';
-import { followUpdate } from './after-update.js';
-import { postedProduct, updateItem, draftItem, draftPreview, filterRows, SITE_VIEWS } from './items.js';
-import { matchedTableHtml, siteRowsHtml, matchRowsHtml, rowId } from './tables.js';
-import { skippedGroupsNote, updateQuestion, draftsQuestion, scanNote } from './questions.js';
-import { pushStatus, showPushResults } from './results.js';
-import { refreshLastPush } from './undo.js';
+import { postedProduct, filterRows, SITE_VIEWS } from './items.js';
+import { matchedTableHtml, siteRowsHtml, matchRowsHtml } from './tables.js';
+import { skippedGroupsNote, scanNote } from './questions.js';
 
 /** The shop's choice of the page price sent as the store's sale price. */
-const saleSource = () => appSettings.wooSalePriceSource || 'site';
+export const saleSource = () => appSettings.wooSalePriceSource || 'site';
 
 /**
  * Posts every product to the server's match, then draws the counters and both tables. The server
@@ -99,7 +96,9 @@ export function renderWooRows() {
   const filter = syncState.filter;
   const rows = filterRows(filter, syncState.records, syncState.siteItems, allProducts());
   const results = $('wooResults');
-  results.innerHTML = SITE_VIEWS.has(filter) ? siteRowsHtml(rows, syncState.siteItems) : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
+  results.innerHTML = SITE_VIEWS.has(filter)
+    ? siteRowsHtml(rows, syncState.siteItems, filter === 'site_only' ? syncState.addedIds : null)
+    : matchRowsHtml(rows, filter, saleSource(), keepStoreSales());
   results.hidden = false;
   showTicked();
   for (const button of $('wooFilters').querySelectorAll('button')) {
@@ -128,12 +127,14 @@ function toggleWooAll(master, className) {
   }
 }
 
-/** Says how many rows are ticked for an update and for a draft. */
+/** Says how many rows are ticked: to be added to the list in that view, else for an update and for a draft. */
 function showTicked() {
   const count = (className) => $('wooResults').querySelectorAll(`input.${className}:checked`).length;
   const line = $('wooTicked');
-  line.textContent = `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
-    + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
+  line.textContent = syncState.filter === 'site_only'
+    ? `انتخاب‌شده: ${fmt(count('woo-add-check'))} محصول سایت برای افزودن به فهرست`
+    : `انتخاب‌شده: ${fmt(count('woo-update-check'))} کالا برای به‌روزرسانی، `
+      + `${fmt(count('woo-draft-check'))} کالا برای ساخت پیش‌نویس`;
   line.hidden = false;
 }
 
@@ -145,65 +146,4 @@ export function wireResultTable() {
     showTicked();
   });
   on('wooRescan', 'click', () => matchWooProducts(true));
-}
-
-/**
- * The match records of the ticked boxes of a class, in table order.
- * @param {string} className
- * @returns {object[]}
- */
-function tickedRecords(className) {
-  const boxes = $('wooResults').querySelectorAll(`input.${className}:checked`);
-  return [...boxes]
-    .map((box) => syncState.records.find((x) => rowId(x) === box.dataset.id))
-    .filter(Boolean);
-}
-
-/** Pushes the price and stock of the ticked matched rows to their store items, after a confirmation. */
-export async function applySelectedWooChanges() {
-  const source = saleSource();
-  const records = tickedRecords('woo-update-check');
-  const items = records.map((x) => updateItem(x, source, keepStoreSales()));
-  if (items.length === 0) {
-    wooSetStatus('هیچ محصول تطبیق‌شده‌ای برای به‌روزرسانی انتخاب نشده است.', 'err');
-    return;
-  }
-  if (!confirm(updateQuestion(items))) return;
-  wooSetStatus('در حال به‌روزرسانی ' + fmt(items.length) + ' محصول...', 'info');
-  try {
-    const reply = await wooStorePost('/woo/update', { items });
-    const { text, kind } = pushStatus('به‌روزرسانی تمام شد: ', reply);
-    wooSetStatus(text, kind);
-    showPushResults(items, reply);
-    followUpdate(records, items, reply.details);
-    renderWooMatchedTable();
-    renderWooRows();
-  } catch (error) {
-    wooSetFailure('خطا در اعمال تغییرات: ', error);
-  }
-  await refreshLastPush();
-}
-
-/** Creates draft products for the ticked rows the store lacks, after a confirmation with a preview; then matches again. */
-export async function createSelectedDrafts() {
-  const source = saleSource();
-  const records = tickedRecords('woo-draft-check');
-  if (records.length === 0) {
-    wooSetStatus('هیچ کالای فقط در Sarvel برای ایجاد پیش‌نویس انتخاب نشده است.', 'err');
-    return;
-  }
-  // A product without SKU could never be matched to its draft: it is not sent.
-  const items = records.map((x) => draftItem(x, source)).filter((item) => item.sku);
-  if (!confirm(draftsQuestion(items, draftPreview(items, fmt), syncState.skippedGroups))) return;
-  wooSetStatus('در حال ایجاد ' + fmt(items.length) + ' پیش‌نویس...', 'info');
-  try {
-    const reply = await wooStorePost('/woo/create-drafts', { items });
-    const { text, kind } = pushStatus('ایجاد پیش‌نویس‌ها تمام شد: ', reply);
-    wooSetStatus(text, kind);
-    showPushResults(items, reply);
-    if (Number(reply.success) > 0) await matchWooProducts(false, { text, kind });
-  } catch (error) {
-    wooSetFailure('خطا در ایجاد پیش‌نویس: ', error);
-  }
-  await refreshLastPush();
 }

@@ -1,5 +1,6 @@
-// How the page's prices become the store's regular and sale price, and where a matched record
-// differs from its store item. The conversions themselves are the shared money and status rules.
+// How the page's prices become the store's regular and sale price and back, and where a matched
+// record differs from its store item. The conversions themselves are the shared money and status rules.
+import { asciiDigits } from '../shared/digits.js';
 import { normPrice, sarvelPriceForSite, storedAmount } from '../shared/money.js';
 import { sarvelStockForSite } from '../shared/status.js';
 
@@ -11,6 +12,41 @@ export const SALE_PRICE_FIELDS = Object.freeze({
   wholesale: 'wholesalePrice',
   consumer: 'consumerPrice',
 });
+
+// An amount as the store, or an extension of it, may write one: digits and at most one point.
+const DECIMAL = /^(\d*)(?:\.(\d*))?$/;
+
+/**
+ * A store price (tomans, as text or a number) in whole rials. Group separators and spaces are
+ * dropped and Persian digits read; the point is moved one place in the text before the one
+ * rounding to the nearest rial, so no binary fraction creeps in (12.35 tomans are 124 rials).
+ * @param {unknown} value
+ * @returns {number|null} 0 for a missing or empty price; null for one that is no plain amount (a
+ *   sign, letters, a second point, more than the largest exact whole number)
+ */
+export function storeRials(value) {
+  if (value == null) return 0;
+  if (typeof value !== 'string' && typeof value !== 'number') return null;
+  const text = asciiDigits(String(value)).replace(/[,٬،\s]/g, '').replace('٫', '.');
+  if (text === '') return 0;
+  const m = DECIMAL.exec(text);
+  if (!m || !(m[1] || m[2])) return null;
+  const fraction = m[2] ?? '';
+  const rials = Math.round(Number(`${m[1] || '0'}${fraction[0] ?? '0'}.${fraction.slice(1) || '0'}`));
+  return Number.isSafeInteger(rials) ? rials : null;
+}
+
+/**
+ * The record key that takes the store's sale price into the list: the page price the shop sends
+ * as the store's sale price, so that the next match finds the two alike; none when that is the
+ * list price itself.
+ * @param {string} [source] a key of {@link SALE_PRICE_FIELDS}; "site" when unknown
+ * @returns {string|null}
+ */
+export function saleField(source = 'site') {
+  const field = SALE_PRICE_FIELDS[source] ?? SALE_PRICE_FIELDS.site;
+  return field === 'price' ? null : field;
+}
 
 /**
  * The store's regular and sale price (tomans) for a product, from its list price and the page

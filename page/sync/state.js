@@ -12,4 +12,9 @@ export const syncState = {
   skippedGroups: 0,
   /** when the store was read for `siteItems` (the server's "scan" "at"); 0 before any read */
   scanAt: 0,
+  /**
+   * @type {Set<string>} the ids of the store items added to the list while the page is open: one
+   * without SKU stays among those only in the store, and is not offered twice
+   */
+  addedIds: new Set(),
 };

@@ -5,7 +5,9 @@ import { esc, fmt } from '../shared/format.js';
 import { sarvelPriceForSite } from '../shared/money.js';
 import { sarvelStockForSite, statusOfStock } from '../shared/status.js';
 import { managesStock, removedSale, wooDifferences, sendsFreePrice } from './rules.js';
-import { siteName } from './store-text.js';
+import { siteName, storeParents } from './store-text.js';
+import { isContainer } from './added-products.js';
+import { skuKey } from '../shared/sku.js';
 
 const pageStockWord = (x) => statusOfStock(sarvelStockForSite(x.status));
 // The store's price is its text; a number is written as the page writes amounts, anything else as it came.
@@ -40,6 +42,7 @@ export const rowId = (x) => (x.id ? String(x.id) : '');
 // What became of the row in the last update, in place of the verdict it had.
 const outcomeOr = (x, verdict) => {
   if (x.pushed?.done) return 'به‌روز شد';
+  if (x.taken) return 'از سایت گرفته شد';
   if (x.pushed?.error) return `${verdict}؛ نوشته نشد: ${x.pushed.error}`;
   return verdict;
 };
@@ -87,27 +90,45 @@ export function matchedTableHtml(matched, source, keep = false) {
   return table(head, rows || '<tr><td colspan="8">کالای مشترکی شناسایی نشده است.</td></tr>');
 }
 
+const box = (cls, x, ticked) => `<input type="checkbox" class="${cls}" data-id="${esc(rowId(x))}"${ticked ? ' checked' : ''}>`;
+const checkbox = (cls, x, ticked) => `<td>${box(cls, x, ticked)}</td>`;
+// Which way a ticked matched row goes: the list written to the store (the first, chosen), or the
+// store's values taken into the list. It sits with the row's box, the one choice of what the row does.
+const DIRECTION = '<select class="woo-direction" aria-label="جهت" title="فهرست ← سایت: فهرست در سایت نوشته می‌شود؛ ' +
+  'سایت ← فهرست: قیمت و موجودی سایت در فهرست گرفته می‌شود.">' +
+  '<option value="push">فهرست ← سایت</option><option value="take">سایت ← فهرست</option></select>';
+const updateCell = (x, ticked) => `<td class="woo-pick">${box('woo-update-check', x, ticked)}${DIRECTION}</td>`;
+const masterBox = (target) => `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>`;
+
+// A site row's first cell where store products are added to the list: a box, ticked when a SKU
+// could match the product later; none for a product that only gathers others; a word for one
+// added already.
+const addCell = (s, added) => {
+  if (added.has(rowId(s))) return '<td class="woo-added">در فهرست</td>';
+  return isContainer(s) ? '<td></td>' : checkbox('woo-add-check', s, Boolean(skuKey(s.sku)));
+};
+
 /**
- * The site view of the result table: store products and variations, nothing to tick. Names are
- * the store's text; a variation is named after its parent among `all`.
+ * The site view of the result table: store products and variations. Names are the store's text;
+ * a variation is named after its parent among `all`. Given `added`, the view is the one that adds
+ * to the list: rows have boxes (see addCell) under a header box.
  * @param {object[]} items site items
  * @param {object[]} [all] every site item of the scan
+ * @param {Set<string>|null} [added] the ids of the store items added to the list already
  * @returns {string}
  */
-export function siteRowsHtml(items, all = items) {
-  const head = '<th></th>' + heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
-  const parents = new Map(all.filter((s) => s.kind !== 'variation').map((s) => [Number(s.id), s.name]));
+export function siteRowsHtml(items, all = items, added = null) {
+  const head = (added ? masterBox('woo-add-check') : '<th></th>') +
+    heads(['ردیف', 'SKU', 'نام', 'نوع', 'قیمت سایت (تومان)', 'موجودی']) + '<th colspan="4"></th>';
+  const parents = storeParents(all);
   const rows = items.map((s, i) => {
     const type = s.kind === 'variation' ? VARIATION : typeWord(s.type) || 'محصول';
     const parent = Number(s.parent_id) ? 'والد: ' + s.parent_id : '';
-    return `<tr><td></td>${cells([fmt(i + 1), s.sku || '-'])}${nameCell(siteName(s, parents))}` +
+    return `<tr>${added ? addCell(s, added) : '<td></td>'}${cells([fmt(i + 1), s.sku || '-'])}${nameCell(siteName(s, parents))}` +
       `${cells([type, storePrice(s), statusOfStock(s.stock_status)])}<td colspan="4">${esc(parent)}</td></tr>`;
   }).join('');
   return table(head, rows);
 }
-
-const checkbox = (cls, x, ticked) =>
-  `<td><input type="checkbox" class="${cls}" data-id="${esc(rowId(x))}"${ticked ? ' checked' : ''}></td>`;
 
 /**
  * The match view of the result table: a row per record, matched rows with an update box and
@@ -121,7 +142,7 @@ const checkbox = (cls, x, ticked) =>
  */
 export function matchRowsHtml(records, filter, source, keep = false) {
   const target = filter === 'sarvel_only' ? 'woo-draft-check' : 'woo-update-check';
-  const head = `<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="${target}"></th>` +
+  const head = masterBox(target) +
     heads(['ردیف', 'SKU', 'نام کالا', 'وضعیت/ID', 'قیمت Sarvel←سایت (تومان)', 'قیمت سایت (تومان)', 'قیمت', 'موجودی Sarvel', 'موجودی سایت', 'موجودی']);
   const rows = records.map((x, i) => {
     const start = cells([fmt(i + 1), x.sku || '-']) + nameCell(x.name);
@@ -134,7 +155,7 @@ export function matchRowsHtml(records, filter, source, keep = false) {
     const w = x.woo ?? {};
     const d = wooDifferences(x, source, keep);
     const id = (w.id ?? '-') + (w.kind === 'variation' ? ` (${VARIATION})` : '');
-    return `<tr class="woo-match">${checkbox('woo-update-check', x, preTicked(x, source, keep))}${start}` +
+    return `<tr class="woo-match">${updateCell(x, preTicked(x, source, keep))}${start}` +
       cells([id, price, storePrice(w), outcomeOr(x, sameOrNot(d.rowPrice) + saleNote(x, source, keep)), pageStockWord(x),
         statusOfStock(w.stock_status), sameOrNot(d.stock) + stockNote(x, d.stock)]) +
       '</tr>';

@@ -16,8 +16,9 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
-// The fields of a store item that the app uses (the match, the panel's tables
-// and the pushes): all that a scan asks for and keeps.
+// The fields of a store item that the app uses (the match, the panel's tables,
+// the pushes, and the products the page adds to its list): all that a scan
+// asks for and keeps.
 extern const std::vector<std::string> siteFields;
 
 struct scan {

@@ -209,6 +209,9 @@ json Store::render(const Product& p) const {
   const std::string products = base_ + "/wp-json/wc/v3/products";
   const std::string collection = parent ? products + "/" + std::to_string(parent) + "/variations" : products;
   const std::string current = price(p);
+  // WordPress's plain permalinks; a variation's page is its product's, the variation named.
+  const std::string page = base_ + "/?p=" + std::to_string(parent ? parent : p.id) +
+                           (parent ? "&variation_id=" + std::to_string(p.id) : "");
   nlohmann::json j = {
       {"id", p.id},
       {"name", p.name},
@@ -219,6 +222,7 @@ json Store::render(const Product& p) const {
       {"date_modified", isoDate(p.modified)},
       {"date_modified_gmt", isoDate(p.modified)},
       {"description", ""},
+      {"permalink", page},
       {"sku", p.sku},
       {"price", current},
       {"regular_price", p.regular_price},

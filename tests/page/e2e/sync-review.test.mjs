@@ -6,6 +6,8 @@ import assert from 'node:assert/strict';
 import { fmt } from '../../../page/shared/format.js';
 import { fileURLToPath } from 'node:url';
 import { openPanel, press, rows, seed, summary } from './sync-panel.mjs';
+import { nextDialogs } from './harness.mjs';
+import { refuseStoreWrites, storedRecords } from './pricebook-helpers.mjs';
 import { syncForTests } from './sync-setup.mjs';
 
 const SCREENSHOT = fileURLToPath(new URL('../../../build/sync-panel.png', import.meta.url));
@@ -205,6 +207,90 @@ describe('the pushes', () => {
     assert.deepEqual((await rows(page, '#wooResults')).map((r) => [r[2], r[6]]), [
       ['A1', '۱۰۰'], ...fresh.map((p) => [p.sku, fmt(p.price / 10)]),
     ]);
+    await s.close();
+  });
+});
+
+const turn = (page, row) => page.locator('#wooResults tbody tr').nth(row).locator('select.woo-direction').selectOption('take');
+const UNDO_KEY = 'sarvel_price_manager_bulk_undo_v1';
+
+describe('taking the store\'s values into the list', () => {
+  it('takes a matched row\'s price from the store, marked, and the list\'s undo puts it back', async () => {
+    const s = await matched();
+    const { page } = s;
+    await filter(page, 'تطبیق‌شده');
+    // Only the second row, the one with the newer price in the store, and turned that way.
+    for (const row of [2, 4]) await tick(page, row, false);
+    await turn(page, 1);
+    assert.deepEqual(await press(page, 'اعمال تغییرات انتخاب‌شده'), {
+      text: 'سایت ← فهرست: قیمت ۱ کالا از سایت گرفته شد؛ برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.',
+      kind: 'woo-status ok',
+    });
+    assert.deepEqual(s.dialogs.map((d) => d.message), [
+      'تغییرات انتخاب‌شده اعمال شود؟\nسایت ← فهرست: ۱ کالای فهرست از سایت به‌روز می‌شود (قیمت ۱ کالا).',
+    ]);
+    assert.deepEqual(await writes(), [], 'the store is not written');
+    const { updatedAt, ...taken } = (await storedRecords(page)).find((p) => p.id === 2);
+    assert.deepEqual(taken, { ...PRODUCTS[1], price: 2000, sitePrice: 0, previousPrice: 2500, priceChangedInBatch: true });
+    assert.match(updatedAt, /Z$/);
+    assert.deepEqual((await rows(page, '#wooResults'))[1], ['☐', '۲', 'A2', 'قیمت تازه', String((await running.store.control('GET', 'items')).find((i) => i.sku === 'A2').id),
+      '۲۰۰', '۲۰۰', 'از سایت گرفته شد', 'موجود', 'موجود', 'برابر']);
+    assert.deepEqual((await rows(page, '#wooMatchedResults'))[1].at(-1), 'از سایت گرفته شد');
+
+    await page.locator('#wooModal').getByRole('button', { name: 'بستن', exact: true }).click();
+    assert.equal(await page.$eval('input.inline-price[data-id="2"]', (i) => i.value), '۲٬۰۰۰');
+    assert.equal(await page.$$eval('#tbody .price-change-tag', (tags) => tags.length), 1);
+    const undone = nextDialogs(s, 2);
+    await page.click('#bulkPriceUndo');
+    assert.deepEqual(await undone, [
+      'آخرین گرفتن قیمت و موجودی از سایت، روی ۱ کالا، بازگردانده شود؟',
+      'قیمت و موجودی ۱ کالا به پیش از آخرین گرفتن از سایت بازگشت.',
+    ]);
+    assert.deepEqual((await storedRecords(page)).find((p) => p.id === 2), PRODUCTS[1]);
+    await s.close();
+  });
+
+  it('applies both directions at once: the list takes a stock, the store two prices', async () => {
+    const s = await matched();
+    const { page } = s;
+    await turn(page, 2);
+    assert.deepEqual(await press(page, 'اعمال تغییرات انتخاب‌شده'), {
+      text: 'سایت ← فهرست: موجودی ۱ کالا از سایت گرفته شد؛ برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.'
+        + ' به‌روزرسانی تمام شد: ۲ موفق، ۰ ناموفق.',
+      kind: 'woo-status ok',
+    });
+    assert.deepEqual(s.dialogs.map((d) => d.message.split('\n')), [[
+      'تغییرات انتخاب‌شده اعمال شود؟',
+      'فهرست ← سایت: قیمت و موجودی ۲ محصول تطبیق‌شده در WooCommerce به‌روزرسانی می‌شود.',
+      'سایت ← فهرست: ۱ کالای فهرست از سایت به‌روز می‌شود (موجودی ۱ کالا).',
+    ]]);
+    const items = await running.store.control('GET', 'items');
+    const bySku = (sku) => items.find((i) => i.sku === sku);
+    assert.deepEqual((await writes()).map((e) => JSON.parse(e.body).update.map((u) => u.id)),
+      [[bySku('A2').id], [bySku('V-۱').id]], 'a3 is not written to the store');
+    assert.equal(bySku('A3').stock_status, 'instock');
+    const stored = await storedRecords(page);
+    assert.deepEqual(stored.find((p) => p.id === 3), { ...PRODUCTS[2], status: 'موجود', stock: 1, updatedAt: stored.find((p) => p.id === 3).updatedAt });
+    assert.deepEqual(stored.find((p) => p.id === 2), PRODUCTS[1], 'a row pushed leaves the list alone');
+    assert.deepEqual((await rows(page, '#wooMatchedResults')).map((r) => r.at(-1)),
+      ['هماهنگ', 'به‌روز شد', 'از سایت گرفته شد', 'نیاز به به‌روزرسانی', 'به‌روز شد']);
+    await s.close();
+  });
+
+  it('changes neither the list nor the store when the browser refuses the list\'s write', async () => {
+    const s = await matched();
+    const { page } = s;
+    await turn(page, 1);
+    const undoBefore = await page.evaluate((k) => localStorage.getItem(k), UNDO_KEY);
+    await refuseStoreWrites(page);
+    const { text, kind } = await press(page, 'اعمال تغییرات انتخاب‌شده');
+    assert.match(text, /^مرورگر ذخیرهٔ فهرست را نپذیرفت؛ نه فهرست تغییر کرد و نه سایت: .*version/);
+    assert.equal(kind, 'woo-status err');
+    assert.deepEqual(await writes(), []);
+    assert.deepEqual(await storedRecords(page), PRODUCTS);
+    assert.equal(await page.evaluate((k) => localStorage.getItem(k), UNDO_KEY), undoBefore);
+    assert.deepEqual(await ticks(page), PRE_TICKS, 'the ticks stay, to try again');
+    assert.equal(await page.locator('#wooResults tbody tr').nth(1).locator('select').inputValue(), 'take');
     await s.close();
   });
 });

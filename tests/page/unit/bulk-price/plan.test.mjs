@@ -1,8 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  BAD_AMOUNT, BAD_PERCENT, NO_FIELD, TOO_HIGH, TOO_LOW, UNCLEAR_COMMA, bulkPlan, bulkRule, changedPrice, changedRecord, editedSince,
-  readDecimal, roundToStep, undoEntry, undoneRecord,
+  BAD_AMOUNT, BAD_PERCENT, NO_FIELD, TOO_HIGH, TOO_LOW, UNCLEAR_COMMA, bulkPlan, bulkRule, changedPrice, changedRecord,
+  readDecimal, roundToStep,
 } from '../../../../page/bulk-price/plan.js';
 
 const TOMAN = 10;
@@ -201,29 +201,5 @@ describe('changedRecord', () => {
     assert.deepEqual(changedRecord(bare, { price: 20, sitePrice: 0 }, NOW),
       { id: 8, price: 20, previousPrice: 10, priceChangedInBatch: true, updatedAt: NOW });
     assert.deepEqual(bare, { id: 8, price: 10 });
-  });
-});
-
-describe('undoing', () => {
-  const NOW = '2026-12-15T12:00:00.000Z';
-  const before = { id: 3, name: 'دریل', category: 'ابزار', price: 1000, sitePrice: 900 };
-  const after = changedRecord(before, { price: 1100, sitePrice: 990 }, NOW);
-  // The undo record travels through local storage as JSON.
-  const entry = JSON.parse(JSON.stringify(undoEntry(before, after)));
-
-  it('restores exactly the values before, keys missing before removed', () => {
-    assert.deepEqual(entry.keys, ['price', 'sitePrice', 'previousPrice', 'priceChangedInBatch', 'updatedAt']);
-    assert.equal(editedSince(after, entry), false);
-    assert.deepEqual(undoneRecord(after, entry), before);
-  });
-  it('keeps what the change did not touch, such as a category renamed since', () => {
-    const renamed = { ...after, category: 'ابزار برقی' };
-    assert.equal(editedSince(renamed, entry), false);
-    assert.deepEqual(undoneRecord(renamed, entry), { ...before, category: 'ابزار برقی' });
-  });
-  it('sees a product edited since', () => {
-    for (const edit of [{ price: 1500 }, { updatedAt: '2026-12-15T12:05:00.000Z' }, { priceChangedInBatch: false }]) {
-      assert.equal(editedSince({ ...after, ...edit }, entry), true, JSON.stringify(edit));
-    }
   });
 });

@@ -1,6 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { skippedGroupsNote, updateQuestion, draftsQuestion, undoQuestion } from '../../../../page/sync/questions.js';
+import {
+  skippedGroupsNote, updateQuestion, draftsQuestion, undoQuestion, addQuestion, addedText, applyQuestion, takenText,
+} from '../../../../page/sync/questions.js';
 import { WOO_HELP_SECTIONS } from '../../../../page/sync/help.js';
 
 const item = (regular) => ({ regular_price: regular, sale_price: 0 });
@@ -62,5 +64,72 @@ describe('the guide', () => {
       '۱۴) ترتیب پیشنهادی استفاده',
     ]);
     assert.ok(!JSON.stringify(WOO_HELP_SECTIONS).includes('انتخاب محصول سایت'));
+  });
+});
+
+describe('adding store products to the list', () => {
+  const record = (i) => ({ name: `کالای ${i}`, sku: i === 2 ? '' : `S${i}`, price: 12345 * i });
+  const plan = (more = {}) => ({
+    records: [1, 2, 3, 4, 5, 6].map(record), variations: 2, categories: [], withoutSku: 0, inList: [], repeated: [],
+    unreadable: [], ...more,
+  });
+
+  it('asks with the count first, then five products with the price the list will hold', () => {
+    assert.deepEqual(addQuestion(plan()).split('\n'), [
+      '۶ محصول سایت به فهرست افزوده شود؟ (۲ تنوع در میان آن‌هاست)',
+      '',
+      'کالای 1 | SKU: S1 | قیمت: ۱۲٬۳۴۵ ریال',
+      'کالای 2 | SKU: - | قیمت: ۲۴٬۶۹۰ ریال',
+      'کالای 3 | SKU: S3 | قیمت: ۳۷٬۰۳۵ ریال',
+      'کالای 4 | SKU: S4 | قیمت: ۴۹٬۳۸۰ ریال',
+      'کالای 5 | SKU: S5 | قیمت: ۶۱٬۷۲۵ ریال',
+      '...',
+    ]);
+  });
+
+  it('names the new categories and says what to know of the rest', () => {
+    const categories = ['الف', 'ب', 'پ', 'ت', 'ث', 'ج'];
+    const q = addQuestion(plan({ variations: 0, categories, withoutSku: 1, inList: ['x'], repeated: ['y'] }));
+    assert.ok(q.startsWith('۶ محصول سایت به فهرست افزوده شود؟\n\n'), q);
+    assert.ok(q.endsWith('\n\nدسته‌بندی‌های تازه (۶): الف، ب، پ، ت، ث، …' +
+      '\n\n۱ محصول SKU ندارد و بعداً با سایت تطبیق داده نمی‌شود.' +
+      '\n\n۲ محصول افزوده نمی‌شود، چون SKU آن در فهرست هست یا در همین انتخاب تکرار شده است.'), q);
+  });
+
+  it('sums up what was added, and names what to check and what was left out', () => {
+    assert.equal(addedText(plan({ variations: 0 })), 'افزودن به فهرست تمام شد: ۶ کالا افزوده شد.');
+    assert.equal(addedText(plan({ categories: ['کفش'], unreadable: ['کالای 2'], inList: ['a', 'b'], repeated: ['c'] })),
+      'افزودن به فهرست تمام شد: ۶ کالا افزوده شد (۲ تنوع). ۱ دسته‌بندی تازه ساخته شد: کفش. ' +
+      '۱ کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید: کالای 2. ' +
+      '۲ محصول افزوده نشد، چون SKU آن در فهرست هست: a، b. ۱ محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود: c.');
+  });
+});
+
+describe('taking the store\'s values', () => {
+  const taking = (more = {}) => ({ changes: [{}, {}], prices: 2, stocks: 1, same: 0, gone: [], noPrice: [], ...more });
+
+  it('asks the update\'s own question when no row is turned', () => {
+    assert.equal(applyQuestion([item(100)], null), updateQuestion([item(100)]));
+  });
+
+  it('names the count of each direction, what the list takes, then the update\'s warnings', () => {
+    assert.deepEqual(applyQuestion([item(100), item(0)], taking()).split('\n'), [
+      'تغییرات انتخاب‌شده اعمال شود؟',
+      'فهرست ← سایت: قیمت و موجودی ۲ محصول تطبیق‌شده در WooCommerce به‌روزرسانی می‌شود.',
+      'سایت ← فهرست: ۲ کالای فهرست از سایت به‌روز می‌شود (قیمت ۲ کالا و موجودی ۱ کالا).',
+      '',
+      'هشدار: قیمت ۱ محصول از موارد انتخاب‌شده در Sarvel صفر است؛ با تأیید، قیمت عادی آن‌ها در سایت صفر می‌شود و رایگان فروخته می‌شوند.',
+    ]);
+  });
+
+  it('says what it cannot take, and that nothing changes when nothing differs', () => {
+    const notes = { same: 1, gone: ['سیم'], noPrice: ['کلید'] };
+    assert.equal(applyQuestion([], taking({ changes: [], prices: 0, stocks: 0, ...notes })),
+      'تغییرات انتخاب‌شده اعمال شود؟\nسایت ← فهرست: چیزی در فهرست تغییر نمی‌کند. ۱ کالا با سایت برابر است.' +
+      ' ۱ کالا در سایت قیمتی ندارد و قیمتش گرفته نمی‌شود: کلید. ۱ کالا دیگر در فهرست نیست: سیم.');
+    assert.equal(takenText(taking({ stocks: 0 })),
+      'سایت ← فهرست: قیمت ۲ کالا از سایت گرفته شد؛ برای برگرداندن آن در فهرست «بازگرداندن آخرین تغییر گروهی» را بزنید.');
+    assert.equal(takenText(taking({ changes: [], prices: 0, stocks: 0, same: 3 })),
+      'سایت ← فهرست: چیزی در فهرست تغییر نکرد. ۳ کالا با سایت برابر است.');
   });
 });

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  removedSale, sarvelWooPrices, wooDifferences, sendsFreePrice,
+  removedSale, sarvelWooPrices, wooDifferences, sendsFreePrice, storeRials,
 } from '../../../../page/sync/rules.js';
 
 describe('prices toward the store', () => {
@@ -66,4 +66,32 @@ describe('a store sale', () => {
       assert.deepEqual(wooDifferences(x, 'site', true), kept);
     });
   }
+});
+
+describe('a store price in rials', () => {
+  const cases = [
+    ['missing', undefined, 0],
+    ['empty', '', 0],
+    ['whole tomans', '1250', 12500],
+    ['a number', 1250, 12500],
+    ['a decimal number', 12.5, 125],
+    ['two decimals, a half rounded up', '12.35', 124],
+    ['three decimals', '12.345', 123],
+    ['decimal zeros', '185000.00', 1850000],
+    ['a point first', '.5', 5],
+    ['a point last', '5.', 50],
+    ['comma groups', '1,250,000', 12500000],
+    ['Persian groups and digits', '۱٬۲۵۰', 12500],
+    ['the Persian decimal mark', '۱۲٫۵', 125],
+    ['spaces', ' 1 250 ', 12500],
+    ['a sign', '-5', null],
+    ['letters', '12 تومان', null],
+    ['two points', '1.2.3', null],
+    ['an exponent', '1e3', null],
+    ['a point alone', '.', null],
+    ['beyond exact whole numbers', '9'.repeat(17), null],
+    ['not a number', NaN, null],
+    ['an object', { amount: 5 }, null],
+  ];
+  for (const [name, value, want] of cases) it(name, () => assert.equal(storeRials(value), want));
 });

@@ -14,11 +14,24 @@ describe('store names as text', () => {
   for (const [name, html, want] of cases) it(name, () => assert.equal(storeText(html), want));
 
   it('names a variation after its parent, unless the store already did', () => {
-    const parents = new Map([[5, 'پیراهن &amp; شلوار']]);
+    const parents = new Map([[5, { name: 'پیراهن &amp; شلوار' }]]);
     assert.equal(siteName({ kind: 'variation', parent_id: 5, name: 'مشکی, M' }, parents), 'پیراهن & شلوار – مشکی, M');
     assert.equal(siteName({ kind: 'variation', parent_id: 5, name: 'پیراهن &amp; شلوار - آبی' }, parents), 'پیراهن & شلوار - آبی');
     assert.equal(siteName({ kind: 'variation', parent_id: 9, name: 'سفید' }, parents), 'سفید');
     assert.equal(siteName({ kind: 'product', name: 'a<br>b' }, parents), 'ab');
+  });
+
+  it('names a variation by its options when the store lists them, leaving an open one out', () => {
+    const parents = new Map([[5, { name: 'پیراهن' }]]);
+    const variation = { kind: 'variation', parent_id: 5, name: 'پیراهن' };
+    const cases = [
+      [[{ name: 'رنگ', option: 'مشکی' }, { name: 'سایز', option: 'M' }, { name: 'جنس', option: 'نخ' }], 'پیراهن – مشکی، M، نخ'],
+      [[{ name: 'رنگ', option: '' }, { name: 'سایز', option: 'L &amp; XL' }], 'پیراهن – L & XL'],
+      [[{ name: 'رنگ', option: '' }], 'پیراهن'],
+      ['not a list', 'پیراهن'],
+    ];
+    for (const [attributes, want] of cases) assert.equal(siteName({ ...variation, attributes }, parents), want, JSON.stringify(attributes));
+    assert.equal(siteName({ ...variation, parent_id: 9, attributes: cases[0][0] }, parents), 'پیراهن', 'no parent known: its own name');
   });
 
   it('is what the site view shows, a parent found among every item of the scan', () => {

@@ -57,6 +57,7 @@ describe('the tables\' markup', () => {
       [...row.matchAll(/<t[hd](?: colspan="(\d+)")?/g)].reduce((n, m) => n + Number(m[1] ?? 1), 0));
     assert.deepEqual(widths(matchRowsHtml(records, 'all', 'site')), [11, 11, 11]);
     assert.deepEqual(widths(siteRowsHtml([{ kind: 'variation', parent_id: 3 }, {}])), [11, 11, 11]);
+    assert.deepEqual(widths(siteRowsHtml([{ id: 1 }, { id: 2 }], undefined, new Set(['2']))), [11, 11, 11]);
     assert.deepEqual(widths(matchedTableHtml([records[0]], 'site')), [8, 8]);
     assert.deepEqual(widths(matchedTableHtml([], 'site')), [8, 8]);
   });
@@ -108,5 +109,49 @@ describe('the store\'s words', () => {
     assert.match(html, /<td>9 \(تنوع\)<\/td>/);
     assert.match(html, /آماده پیش‌نویس/);
     assert.doesNotMatch(html, /Variation|Draft/);
+  });
+});
+
+describe('the view of the products only in the store', () => {
+  const items = [
+    { id: 1, kind: 'product', type: 'simple', sku: 'A1', name: 'a' },
+    { id: 2, kind: 'product', type: 'simple', sku: ' ', name: 'b' },
+    { id: 3, kind: 'product', type: 'variable', sku: 'V', name: 'v' },
+    { id: 4, kind: 'variation', parent_id: 3, sku: 'V-1', name: 'v1' },
+    { id: 5, kind: 'product', type: 'simple', sku: '', name: 'e' },
+  ];
+  const firstCells = (html) => [...html.matchAll(/<tr>(<t[hd][^>]*>(?:<input[^>]*>)?[^<]*<\/t[hd]>)/g)].map((m) => m[1]);
+
+  it('ticks the rows with a SKU, boxes none that gathers others, and words those added already', () => {
+    assert.deepEqual(firstCells(siteRowsHtml(items, items, new Set(['5']))), [
+      '<th><input type="checkbox" title="انتخاب/رد انتخاب همه" data-ticks="woo-add-check"></th>',
+      '<td><input type="checkbox" class="woo-add-check" data-id="1" checked></td>',
+      '<td><input type="checkbox" class="woo-add-check" data-id="2"></td>',
+      '<td></td>',
+      '<td><input type="checkbox" class="woo-add-check" data-id="4" checked></td>',
+      '<td class="woo-added">در فهرست</td>',
+    ]);
+  });
+
+  it('has no boxes in the other site views', () => {
+    assert.doesNotMatch(siteRowsHtml(items), /<input/);
+  });
+});
+
+describe('the way a matched row goes', () => {
+  const records = [
+    { id: 1, state: 'matched', sku: 'A', name: 'a', price: 1000, status: 'موجود', woo: store('200') },
+    { id: 2, state: 'not_found', sku: 'N', name: 'n', price: 1000 },
+  ];
+  it('is chosen beside the box of a matched row only, the list to the store first', () => {
+    const html = matchRowsHtml(records, 'all', 'site');
+    assert.equal(html.split('class="woo-direction"').length - 1, 1);
+    assert.match(html, /<td class="woo-pick"><input type="checkbox" class="woo-update-check" data-id="1" checked><select class="woo-direction"[^>]*><option value="push">فهرست ← سایت<\/option><option value="take">سایت ← فهرست<\/option><\/select><\/td>/);
+  });
+
+  it('says a row whose values were taken from the store', () => {
+    const taken = { ...records[0], price: 2000, taken: true };
+    assert.match(matchRowsHtml([taken], 'all', 'site'), /<td>از سایت گرفته شد<\/td>/);
+    assert.match(matchedTableHtml([taken], 'site'), /<td>از سایت گرفته شد<\/td>/);
   });
 });
