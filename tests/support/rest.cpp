@@ -93,10 +93,16 @@ struct Invalid {
   ordered_json details = ordered_json::object();
   std::string names;
 
-  void add(const std::string& param, std::string_view code, const std::string& message) {
+  // `data` is the WordPress error's own data: null for most, {"param"} for a type error.
+  void add(const std::string& param, std::string_view code, const std::string& message,
+           ordered_json data = nullptr) {
     params[param] = message;
-    details[param] = {{"code", code}, {"message", message}, {"data", nullptr}};
+    details[param] = {{"code", code}, {"message", message}, {"data", std::move(data)}};
     names += (names.empty() ? "" : ", ") + param;
+  }
+  // `value` names what is not of `type`: the parameter, or one element such as "include[2]".
+  void wrongType(const std::string& param, const std::string& value, std::string_view type) {
+    add(param, "rest_invalid_type", value + " is not of type " + std::string(type) + ".", {{"param", value}});
   }
   std::optional<Reply> reply() const {
     if (names.empty()) return std::nullopt;
@@ -117,7 +123,7 @@ int64_t integerParam(const Call& call, const std::string& key, int64_t fallback,
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    bad.add(key, "rest_invalid_type", key + " is not of type integer.");
+    bad.wrongType(key, key, "integer");
   } else if (value < least || (most && value > *most)) {
     bad.add(key, "rest_out_of_bounds",
             most ? key + " must be between " + std::to_string(least) + " (inclusive) and " + std::to_string(*most) +
@@ -147,7 +153,7 @@ std::vector<int64_t> idsParam(const Call& call, const std::string& key, Invalid&
       int64_t id = 0;
       auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, id);
       if (ec != std::errc() || stop != text.data() + end) {
-        bad.add(key, "rest_invalid_type", key + "[" + std::to_string(ids.size()) + "] is not of type integer.");
+        bad.wrongType(key, key + "[" + std::to_string(ids.size()) + "]", "integer");
         return {};
       }
       ids.push_back(id);
@@ -214,7 +220,7 @@ std::expected<json, Reply> writeFields(const Call& call, bool variation) {
     if (!body.contains(f.key) || (variation && f.key == "type")) continue;
     const json& v = body[f.key];
     if (!v.is_string()) {
-      bad.add(f.key, "rest_invalid_type", f.key + " is not of type string.");
+      bad.wrongType(f.key, f.key, "string");
     } else if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), v) == f.choices.end()) {
       bad.add(f.key, "rest_not_in_enum", f.key + " is not one of " + listed(f.choices) + ".");
     } else {

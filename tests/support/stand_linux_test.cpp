@@ -86,15 +86,17 @@ TEST(stand, refuses_bad_paging_parameters_as_wordpress_does) {
   Stand s;
   ASSERT_TRUE(s.start());
   struct Case {
-    std::string query, param, message;
+    std::string query, param, message, code;
+    json data = nullptr;  // of the parameter's own error, in "details"
   };
   const Case cases[] = {
-      {"per_page=101", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)"},
-      {"per_page=0", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)"},
-      {"per_page=abc", "per_page", "per_page is not of type integer."},
-      {"page=0", "page", "page must be greater than or equal to 1"},
-      {"order=up", "order", "order is not one of asc and desc."},
-      {"orderby=rank", "orderby", "orderby is not one of date, modified, id, and title."},
+      {"per_page=101", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)", "rest_out_of_bounds"},
+      {"per_page=0", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)", "rest_out_of_bounds"},
+      {"per_page=abc", "per_page", "per_page is not of type integer.", "rest_invalid_type", {{"param", "per_page"}}},
+      {"page=0", "page", "page must be greater than or equal to 1", "rest_out_of_bounds"},
+      {"order=up", "order", "order is not one of asc and desc.", "rest_not_in_enum"},
+      {"orderby=rank", "orderby", "orderby is not one of date, modified, id, and title.", "rest_not_in_enum"},
+      {"include=1,x", "include", "include[1] is not of type integer.", "rest_invalid_type", {{"param", "include[1]"}}},
   };
   auto c = client(s);
   for (const auto& k : cases) {
@@ -105,7 +107,14 @@ TEST(stand, refuses_bad_paging_parameters_as_wordpress_does) {
     EXPECT_EQ(body["code"], "rest_invalid_param") << k.query;
     EXPECT_EQ(body["message"], "Invalid parameter(s): " + k.param) << k.query;
     EXPECT_EQ(body["data"]["params"][k.param], k.message) << k.query;
+    EXPECT_EQ(body["data"]["details"][k.param], json({{"code", k.code}, {"message", k.message}, {"data", k.data}}))
+        << k.query;
   }
+  EXPECT_EQ(c.Get(api + "products?per_page=0")->body,
+            R"j({"code":"rest_invalid_param","message":"Invalid parameter(s): per_page","data":{"status":400,)j"
+            R"j("params":{"per_page":"per_page must be between 1 (inclusive) and 100 (inclusive)"},"details":)j"
+            R"j({"per_page":{"code":"rest_out_of_bounds","message":"per_page must be between 1 (inclusive) and 100 )j"
+            R"j((inclusive)","data":null}}}})j");
 }
 
 TEST(stand, default_order_loses_same_second_ties_and_id_order_does_not) {
