@@ -290,8 +290,7 @@ Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_
   if (!f) return f.error();
   if (p && who == Who::anonymous)
     return error(401, "woocommerce_rest_cannot_edit", "Sorry, you are not allowed to edit this resource.");
-  if (p && variation && store.parentOf(id) != 0 && store.parentOf(id) != *parent)
-    return error(403, "woocommerce_rest_cannot_edit", "Parent product does not match current variation.");
+  if (p && variation && store.parentOf(id) != *parent) return error(404, invalid, "Invalid ID.");
   if (!p) return error(400, invalid, "Invalid ID.");
   if (auto refusal = skuTaken(store, *f, id)) return *refusal;
   if (refuse)

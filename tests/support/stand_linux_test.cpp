@@ -226,7 +226,8 @@ TEST(stand, put_changes_products_and_variations) {
       {path(shirt.id, m), R"({"regular_price":"250"})", 200, "", m, {{"price", "250"}}},
       {path(shirt.id, m), R"({})", 200, "", shirt.id, {{"price", "250"}}},  // a variable product shows its lowest price
       {path(m), R"({"regular_price":"260"})", 200, "", m, {{"price", "260"}}},  // a variation reached as a product
-      {path(tea.id, m), R"({"regular_price":"1"})", 403, "woocommerce_rest_cannot_edit", m, {{"price", "260"}}},
+      {path(tea.id, m), R"({"regular_price":"1"})", 404, "woocommerce_rest_product_variation_invalid_id", m,
+       {{"price", "260"}}},
       {path(shirt.id, 999), R"({})", 400, "woocommerce_rest_product_variation_invalid_id", m, {}},
       {path(999), R"({})", 400, "woocommerce_rest_product_invalid_id", m, {}},
       {path(tea.id), R"({"regular_price":120})", 400, "rest_invalid_param", tea.id, {{"regular_price", "120"}}},
@@ -297,6 +298,27 @@ TEST(stand, post_creates_products_and_refuses_a_taken_sku) {
   json taken = json::parse(c.Post(api + "products", R"({"sku":"N-1"})", "application/json")->body);
   EXPECT_EQ(taken["message"], "Invalid or duplicated SKU.");
   EXPECT_EQ(taken["data"], json({{"status", 400}, {"resource_id", id}, {"unique_sku", "N-1-1"}}));
+}
+
+TEST(stand, a_variation_asked_under_another_product_is_not_found) {
+  Stand s;
+  const int64_t tea = s.add({.name = "چای"}).id;
+  const auto shirt =
+      s.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "S-M", .regular_price = "5"}}});
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  const std::string target = api + "products/" + std::to_string(tea) + "/variations/" +
+                             std::to_string(shirt.variations[0].id);
+  for (const std::string method : {"GET", "PUT"}) {
+    auto r = send(c, method, target, R"({"regular_price":"9"})");
+    ASSERT_TRUE(r) << method;
+    EXPECT_EQ(r->status, 404) << method;
+    EXPECT_EQ(r->body,
+              R"({"code":"woocommerce_rest_product_variation_invalid_id","message":"Invalid ID.",)"
+              R"("data":{"status":404}})")
+        << method;
+  }
+  EXPECT_EQ(s.item(shirt.variations[0].id)["regular_price"], "5");
 }
 
 TEST(stand, faults_answer_for_the_store_as_targeted) {
