@@ -262,8 +262,15 @@ bool managesStock(const Product& p) {
   return m != p.extra.end() && m->is_boolean() && m->get<bool>();
 }
 
+// WordPress's kses, which WooCommerce runs over a product's name, drops the tags it does not allow
+// (a script's among them) but keeps the text between them. The stand-in copies only the script case.
+std::string withoutScriptTags(const std::string& name) {
+  static const std::regex tag(R"(<\s*/?\s*script(?![a-zA-Z0-9-])[^>]*>?)", std::regex::icase);
+  return std::regex_replace(name, tag, "");
+}
+
 void applyFields(Product& p, const json& f) {
-  if (f.contains("name")) p.name = f["name"];
+  if (f.contains("name")) p.name = withoutScriptTags(f["name"]);
   if (f.contains("sku")) p.sku = trimmed(f["sku"]);
   if (f.contains("regular_price")) p.regular_price = decimal(f["regular_price"]);
   if (f.contains("sale_price")) p.sale_price = decimal(f["sale_price"]);

@@ -321,6 +321,27 @@ TEST(stand, a_variation_asked_under_another_product_is_not_found) {
   EXPECT_EQ(s.item(shirt.variations[0].id)["regular_price"], "5");
 }
 
+TEST(stand, strips_script_tags_from_names_as_wordpress_kses_does) {
+  Stand s;
+  const int64_t tea = s.add({.name = "چای"}).id;
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  struct Case {
+    std::string sent, kept;
+  };
+  const Case cases[] = {
+      {"<script>alert(1)</script>چای", "alert(1)چای"},  // kses drops the tags, not the text between
+      {"چای <SCRIPT src=\"x.js\"></ script >سبز", "چای سبز"},
+      {"چای <b>ممتاز</b> &amp; <span class=\"x\">تازه</span>", "چای <b>ممتاز</b> &amp; <span class=\"x\">تازه</span>"},
+  };
+  for (const auto& k : cases) {
+    auto put = c.Put(api + "products/" + std::to_string(tea), json({{"name", k.sent}}).dump(), "application/json");
+    EXPECT_EQ(json::parse(put->body)["name"], k.kept) << k.sent;
+    auto made = c.Post(api + "products", json({{"name", k.sent}}).dump(), "application/json");
+    EXPECT_EQ(json::parse(made->body)["name"], k.kept) << k.sent;
+  }
+}
+
 TEST(stand, faults_answer_for_the_store_as_targeted) {
   struct Case {
     std::string name;
