@@ -163,24 +163,39 @@ std::vector<int64_t> idsParam(const Call& call, const std::string& key, Invalid&
   return ids;
 }
 
+// WooCommerce's "sku" filter: the SKUs separated by commas and, when there are several, the whole
+// text as one SKU too. PHP counts "0" as empty, so "sku=0" filters nothing.
+std::vector<std::string> skusParam(const Call& call) {
+  const std::string text = param(call, "sku");
+  if (text.empty() || text == "0") return {};
+  std::vector<std::string> skus;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    skus.push_back(text.substr(at, comma - at));
+    at = comma + 1;
+  }
+  if (skus.size() > 1) skus.push_back(text);
+  return skus;
+}
+
 Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who who) {
   static const std::vector<std::string> orders = {"date", "modified", "id", "title"};
   Invalid bad;
-  const std::vector<int64_t> include = idsParam(call, "include", bad);
-  int64_t page = integerParam(call, "page", 1, 1, std::nullopt, bad);
-  int64_t perPage = integerParam(call, "per_page", 10, 1, 100, bad);
-  std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
-  std::string order = choiceParam(call, "order", "desc", {"asc", "desc"}, bad);
+  Store::Query q{.parent = parent, .include = idsParam(call, "include", bad), .skus = skusParam(call)};
+  q.page = integerParam(call, "page", 1, 1, std::nullopt, bad);
+  q.perPage = integerParam(call, "per_page", 10, 1, 100, bad);
+  const std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
+  q.ascending = choiceParam(call, "order", "desc", {"asc", "desc"}, bad) == "asc";
   if (auto refusal = bad.reply()) return *refusal;
   if (who == Who::anonymous) return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot list resources.");
 
-  Order by = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
-  auto found = store.list(parent, by, order == "asc", page, perPage, include);
+  q.order = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
+  auto found = store.list(q);
   json items = json::array();
   for (const Product* p : found.items) items.push_back(store.render(*p));
   Reply r = ok(items);
   r.headers = {{"X-WP-Total", std::to_string(found.total)},
-               {"X-WP-TotalPages", std::to_string((int64_t(found.total) + perPage - 1) / perPage)}};
+               {"X-WP-TotalPages", std::to_string((int64_t(found.total) + q.perPage - 1) / q.perPage)}};
   return r;
 }
 
@@ -243,6 +258,19 @@ std::string decimal(const std::string& s) {
 std::string trimmed(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// esc_html, minus its care not to encode an entity twice.
+std::string htmlEscaped(std::string_view text) {
+  static const std::map<char, std::string_view> entities = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#039;"}};
+  std::string out;
+  for (char c : text) {
+    auto e = entities.find(c);
+    if (e == entities.end()) out += c;
+    else out += e->second;
+  }
+  return out;
 }
 
 // A taken SKU stops the whole write, as WooCommerce's product setter throws before saving.
@@ -316,7 +344,17 @@ Reply create(Store& store, const Call& call, Who who) {
   if (auto refusal = skuTaken(store, *f, 0)) return *refusal;
   Product p;
   applyFields(p, *f);
+  // The uniqueness check above skips trashed products, but their rows stay in the lookup table,
+  // where WooCommerce claims a new product's SKU once it has inserted the product; failing that,
+  // it deletes the product again, its id spent.
+  const bool claimed = store.skuInLookup(p.sku);
   p = store.add(std::move(p));
+  if (claimed) {
+    store.erase(p.id);
+    return error(400, "woocommerce_rest_product_not_created",
+                 "The product with SKU (" + htmlEscaped(p.sku) +
+                     ") you are trying to insert is already present in the lookup table");
+  }
   Reply r = ok(store.render(p), 201);
   r.headers = {{"Location", store.base() + "/wp-json/wc/v3/products/" + std::to_string(p.id)}};
   return r;
@@ -342,8 +380,7 @@ Reply remove(Store& store, std::optional<int64_t> parent, int64_t id, bool force
   if (variation)
     return error(501, "woocommerce_rest_trash_not_supported", "The resource does not support trashing.");
   if (p->status == "trash") return error(410, "woocommerce_rest_already_trashed", "The product has already been deleted.");
-  p->status = "trash";
-  p->modified = store.tick();
+  store.trash(*p);
   return ok(store.render(*p));
 }
 

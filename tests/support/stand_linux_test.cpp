@@ -31,6 +31,7 @@ httplib::Result send(httplib::Client& c, const std::string& method, const std::s
                      const std::string& body = "", const std::string& type = "application/json") {
   if (method == "PUT") return c.Put(path, body, type);
   if (method == "POST") return c.Post(path, body, type);
+  if (method == "DELETE") return c.Delete(path);
   return c.Get(path);
 }
 
@@ -298,6 +299,104 @@ TEST(stand, post_creates_products_and_refuses_a_taken_sku) {
   json taken = json::parse(c.Post(api + "products", R"({"sku":"N-1"})", "application/json")->body);
   EXPECT_EQ(taken["message"], "Invalid or duplicated SKU.");
   EXPECT_EQ(taken["data"], json({{"status", 400}, {"resource_id", id}, {"unique_sku", "N-1-1"}}));
+}
+
+TEST(stand, compares_skus_as_the_store_database_does) {
+  Stand s;
+  const int64_t digits = s.add({.name = "چای", .sku = "۵۰۰۱۰"}).id;
+  const int64_t halfSpace = s.add({.name = "قهوه", .sku = "کد123"}).id;
+  const int64_t persianYeh = s.add({.name = "نبات", .sku = "علی"}).id;
+  const auto shirt = s.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "SH-1"}}});
+  s.add({.name = "کهنه", .sku = "OLD-1", .status = "trash"});
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  struct Case {
+    std::string sku;
+    std::vector<int64_t> found;  // by "?sku="
+    int created;                 // what creating a product with this SKU answers
+  };
+  const Case cases[] = {
+      {"50010", {digits}, 400},        // Persian and ASCII digits are one
+      {"٥٠٠١٠", {digits}, 400},        // Arabic-Indic digits too
+      {"کد‌123", {halfSpace}, 400},  // the half-space is ignored
+      {"sh-1", {shirt.variations[0].id}, 400},  // letter case is ignored; variations are searched too
+      {"علي", {}, 201},                         // Arabic yeh is not Persian yeh
+      {"SH–1", {}, 201},                        // an en dash is not a hyphen
+      {"OLD-1", {}, 400},                       // trashed products are not listed
+      {"nothing,50010", {digits}, 201},         // a list of SKUs, and the whole text as one
+      {"0", {digits, halfSpace, persianYeh, shirt.id}, 201},  // PHP's empty "0": no filter
+  };
+  for (const auto& k : cases) {
+    auto listed = ids(c.Get(api + "products?orderby=id&order=asc&sku=" + httplib::detail::encode_query_param(k.sku)));
+    EXPECT_EQ(listed, k.found) << k.sku;
+    auto made = c.Post(api + "products", json({{"name", "تازه"}, {"sku", k.sku}}).dump(), "application/json");
+    EXPECT_EQ(made->status, k.created) << k.sku << ": " << made->body;
+    if (made->status == 201) c.Delete(api + "products/" + json::parse(made->body)["id"].dump() + "?force=true");
+  }
+  auto taken = c.Put(api + "products/" + std::to_string(halfSpace), R"({"sku":"۵۰۰۱۰"})", "application/json");
+  EXPECT_EQ(taken->status, 400);
+  EXPECT_EQ(codeOf(taken->body), "product_invalid_sku");
+  auto batch = c.Post(api + "products/batch",
+                      json({{"create", {{{"name", "دفتر"}, {"sku", "50010"}}}},
+                            {"update", {{{"id", persianYeh}, {"sku", "کد‌123"}}}}})
+                          .dump(),
+                      "application/json");
+  json answered = json::parse(batch->body);
+  EXPECT_EQ(answered["create"][0]["error"]["code"], "product_invalid_sku");
+  EXPECT_EQ(answered["update"][0]["error"]["code"], "product_invalid_sku");
+  EXPECT_EQ(s.item(persianYeh)["sku"], "علی");
+}
+
+TEST(stand, trashed_products_keep_their_skus_from_new_products) {
+  Stand s;
+  const auto tea = s.add({.name = "چای", .sku = "T-1"});
+  const auto shirt = s.add({.name = "پیراهن", .sku = "SH", .type = "variable", .variations = {{.sku = "SH-M"}}});
+  const int64_t coffee = s.add({.name = "قهوه", .sku = "C-1"}).id;
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  const std::string teaPath = api + "products/" + std::to_string(tea.id);
+  struct Step {
+    std::string method, target, body;
+    int status;
+    std::string code;  // of the error, "" for a success
+  };
+  const Step steps[] = {
+      {"DELETE", teaPath, "", 200, ""},
+      {"DELETE", teaPath, "", 410, "woocommerce_rest_already_trashed"},
+      {"DELETE", api + "products/" + std::to_string(shirt.id), "", 200, ""},
+      {"GET", api + "products/" + std::to_string(shirt.id) + "/variations", "", 200, ""},
+      {"POST", api + "products", R"({"name":"چای","sku":"t-1"})", 400, "woocommerce_rest_product_not_created"},
+      {"POST", api + "products", R"({"name":"پیراهن","sku":"SH-M"})", 400, "woocommerce_rest_product_not_created"},
+      {"PUT", api + "products/" + std::to_string(coffee), R"({"sku":"T-1"})", 200, ""},  // only creating claims it
+      {"PUT", api + "products/" + std::to_string(coffee), R"({"sku":"C-1"})", 200, ""},
+      {"DELETE", teaPath + "?force=true", "", 200, ""},
+      {"POST", api + "products", R"({"name":"چای","sku":"T-1"})", 201, ""},
+  };
+  for (const auto& k : steps) {
+    auto r = send(c, k.method, k.target, k.body);
+    ASSERT_TRUE(r) << k.method << " " << k.target;
+    EXPECT_EQ(r->status, k.status) << k.method << " " << k.target << " " << k.body << ": " << r->body;
+    EXPECT_EQ(codeOf(r->body), k.code) << k.method << " " << k.target << " " << k.body;
+  }
+  EXPECT_EQ(s.item(shirt.id)["status"], "trash");
+  EXPECT_EQ(s.item(shirt.variations[0].id)["status"], "trash") << "the variations go to the trash with their product";
+  EXPECT_TRUE(json::parse(c.Get(api + "products/" + std::to_string(shirt.id) + "/variations")->body).empty());
+
+  auto refused = c.Post(api + "products", R"({"name":"پیراهن","sku":"sh"})", "application/json");
+  EXPECT_EQ(refused->body,
+            R"({"code":"woocommerce_rest_product_not_created","message":"The product with SKU (sh) you are trying to )"
+            R"(insert is already present in the lookup table","data":{"status":400}})");
+  json batch = json::parse(
+      c.Post(api + "products/batch", R"({"create":[{"name":"پیراهن","sku":"SH"},{"name":"کلاه","sku":"H-1"}]})",
+             "application/json")
+          ->body);
+  EXPECT_EQ(batch["create"][0]["error"]["code"], "woocommerce_rest_product_not_created");
+  const int64_t hat = batch["create"][1]["id"];
+  EXPECT_TRUE(s.item(hat - 1).is_null()) << "the refused product spent its id";
+
+  auto deleted = c.Delete(api + "products/" + std::to_string(coffee) + "?force=true");
+  EXPECT_EQ(json::parse(deleted->body)["id"], coffee);
+  EXPECT_TRUE(s.item(coffee).is_null());
 }
 
 TEST(stand, a_variation_asked_under_another_product_is_not_found) {
