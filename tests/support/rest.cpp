@@ -384,6 +384,26 @@ Reply remove(Store& store, std::optional<int64_t> parent, int64_t id, bool force
   return ok(store.render(*p));
 }
 
+// What WordPress answers when PHP dies midway through a request, here past its time limit: its
+// fatal-error handler's JSON. What was saved before stays saved.
+Reply fatal() {
+  const ordered_json body = {
+      {"code", "internal_server_error"},
+      {"message",
+       "<p>There has been a critical error on this website.</p><p><a "
+       "href=\"https://wordpress.org/documentation/article/faq-troubleshooting/\">Learn more about troubleshooting "
+       "WordPress.</a></p>"},
+      {"data",
+       {{"status", 500},
+        {"error",
+         {{"type", 1},
+          {"message", "Maximum execution time of 2 seconds exceeded"},
+          {"file", "/var/www/html/wp-includes/class-wpdb.php"},
+          {"line", 2351}}}}},
+      {"additional_errors", ordered_json::array()}};
+  return {.status = 500, .body = wpJson(body)};
+}
+
 // One item's entry in a batch answer: the item as a single call answers it, or, when that call
 // failed, {"id", "error": {"code", "message", "data"}}.
 json batchEntry(const Reply& r, const json& id) {
@@ -413,17 +433,23 @@ Reply batch(Store& store, const Call& call, std::optional<int64_t> parent, Who w
     return Call{.method = method, .route = call.route, .contentType = "application/json", .body = fields.dump(),
                 .authorization = call.authorization};
   };
+  int64_t applied = 0;
+  auto timedOut = [&] { return call.diesAfter >= 0 && applied++ == call.diesAfter; };
   json out = json::object();
-  for (const json& c : creates)
+  for (const json& c : creates) {
+    if (timedOut()) return fatal();
     out["create"].push_back(parent ? batchEntry(error(400, "woocommerce_rest_cannot_create", "Sorry, you are not allowed to create resources."), 0)
                                    : batchEntry(create(store, one("POST", c), who), 0));
+  }
   for (const json& u : updates) {
+    if (timedOut()) return fatal();
     const int64_t id = u.is_object() && u.contains("id") && u["id"].is_number_integer() ? u["id"].get<int64_t>() : 0;
     out["update"].push_back(batchEntry(item(store, one("PUT", u), parent, id, who, refuse), u.value("id", json(0))));
   }
   for (const json& d : deletes) {
     const int64_t id = d.is_number_integer() ? d.get<int64_t>() : 0;
     if (id == 0) continue;
+    if (timedOut()) return fatal();
     out["delete"].push_back(batchEntry(remove(store, parent, id, true, who), id));
   }
   return ok(out);

@@ -441,6 +441,35 @@ TEST(stand, strips_script_tags_from_names_as_wordpress_kses_does) {
   }
 }
 
+TEST(stand, a_batch_dies_midway_when_php_runs_out_of_time) {
+  Stand s;
+  std::vector<int64_t> added;
+  for (int i = 0; i < 4; ++i) added.push_back(s.add({.name = "کالا", .regular_price = "100"}).id);
+  s.fault(wcstand::batchTimeout(2, 1));
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  EXPECT_EQ(c.Get(api + "products")->status, 200) << "other requests neither fail nor spend the fault";
+  const std::string body = json({{"create", {{{"name", "تازه"}}}},
+                                 {"update", {{{"id", added[0]}, {"regular_price", "200"}},
+                                             {{"id", added[1]}, {"regular_price", "200"}}}},
+                                 {"delete", {added[2]}}})
+                               .dump();
+  auto died = c.Post(api + "products/batch", body, "application/json");
+  EXPECT_EQ(died->status, 500);
+  EXPECT_EQ(died->body,
+            R"({"code":"internal_server_error","message":"<p>There has been a critical error on this website.<\/p>)"
+            R"(<p><a href=\"https:\/\/wordpress.org\/documentation\/article\/faq-troubleshooting\/\">Learn more )"
+            R"(about troubleshooting WordPress.<\/a><\/p>","data":{"status":500,"error":{"type":1,"message":)"
+            R"("Maximum execution time of 2 seconds exceeded","file":"\/var\/www\/html\/wp-includes\/)"
+            R"(class-wpdb.php","line":2351}},"additional_errors":[]})");
+  EXPECT_EQ(died->get_header_value("Content-Type"), "application/json; charset=UTF-8");
+  EXPECT_EQ(s.items().size(), 5u) << "the create was applied";
+  EXPECT_EQ(s.item(added[0])["regular_price"], "200") << "the first update was applied";
+  EXPECT_EQ(s.item(added[1])["regular_price"], "100") << "the second was not";
+  EXPECT_FALSE(s.item(added[2]).is_null()) << "nor the delete";
+  EXPECT_EQ(c.Post(api + "products/batch", body, "application/json")->status, 200) << "spent after one batch";
+}
+
 TEST(stand, faults_answer_for_the_store_as_targeted) {
   struct Case {
     std::string name;
@@ -619,6 +648,8 @@ TEST(stand, control_routes_steer_it_from_another_process) {
       {"POST", "/__stand/faults", R"({"status":"500"})", 400},
       {"POST", "/__stand/faults", R"({"path":"nothing","status":429,"headers":{"Retry-After":"3"}})", 200},
       {"POST", "/__stand/faults", R"({"headers":{"Retry-After":3}})", 400},
+      {"POST", "/__stand/faults", R"({"batch_partial":0,"times":1})", 200},
+      {"POST", "/__stand/faults", R"({"batch_partial":"0"})", 400},
       {"POST", "/__stand/delay", R"({"ms":0})", 200},
       {"POST", "/__stand/delay", R"({"ms":-1})", 400},
       {"PUT", "/__stand/catalog", R"([{"sku":5}])", 400},
@@ -647,6 +678,9 @@ TEST(stand, control_routes_steer_it_from_another_process) {
   EXPECT_EQ(json::parse(control.Get("/__stand/held?count=1")->body)["held"], 1);
   control.Post("/__stand/release", "", "application/json");
   EXPECT_EQ(held.get(), 200);
+  EXPECT_EQ(c.Post(api + "products/batch", R"({"update":[{"id":3,"regular_price":"11"}]})", "application/json")->status,
+            500);
+  EXPECT_EQ(json::parse(control.Get("/__stand/items/3")->body)["regular_price"], "10");
 }
 
 TEST(stand, reads_catalogs_and_names_what_is_wrong) {
