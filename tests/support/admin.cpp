@@ -68,9 +68,11 @@ std::expected<Fault, std::string> readFault(const json& j) {
   if (!take(j, "times", f.times) || !take(j, "status", f.status) || !take(j, "body", f.body) ||
       !take(j, "content_type", f.contentType) || !take(j, "ignore_page", f.ignorePage) ||
       !take(j, "no_total_pages", f.noTotalPages) || !take(j, "ignore_fields", f.ignoreFields) ||
-      !take(j, "item", f.item) || !take(j, "cut", f.cut) || !readHeaders(j, f.headers))
+      !take(j, "item", f.item) || !take(j, "cut", f.cut) || !take(j, "batch_partial", f.batchPartial) ||
+      !readHeaders(j, f.headers))
     return std::unexpected(
-        "a fault may hold \"times\", \"status\" and \"item\" (integers), \"body\" and \"content_type\" (texts), "
+        "a fault may hold \"times\", \"status\", \"item\" and \"batch_partial\" (integers), \"body\" and "
+        "\"content_type\" (texts), "
         "\"headers\" (an object of texts), \"ignore_page\", \"no_total_pages\", \"ignore_fields\" and \"cut\" "
         "(true or false)");
   return f;

@@ -93,10 +93,16 @@ struct Invalid {
   ordered_json details = ordered_json::object();
   std::string names;
 
-  void add(const std::string& param, std::string_view code, const std::string& message) {
+  // `data` is the WordPress error's own data: null for most, {"param"} for a type error.
+  void add(const std::string& param, std::string_view code, const std::string& message,
+           ordered_json data = nullptr) {
     params[param] = message;
-    details[param] = {{"code", code}, {"message", message}, {"data", nullptr}};
+    details[param] = {{"code", code}, {"message", message}, {"data", std::move(data)}};
     names += (names.empty() ? "" : ", ") + param;
+  }
+  // `value` names what is not of `type`: the parameter, or one element such as "include[2]".
+  void wrongType(const std::string& param, const std::string& value, std::string_view type) {
+    add(param, "rest_invalid_type", value + " is not of type " + std::string(type) + ".", {{"param", value}});
   }
   std::optional<Reply> reply() const {
     if (names.empty()) return std::nullopt;
@@ -117,7 +123,7 @@ int64_t integerParam(const Call& call, const std::string& key, int64_t fallback,
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    bad.add(key, "rest_invalid_type", key + " is not of type integer.");
+    bad.wrongType(key, key, "integer");
   } else if (value < least || (most && value > *most)) {
     bad.add(key, "rest_out_of_bounds",
             most ? key + " must be between " + std::to_string(least) + " (inclusive) and " + std::to_string(*most) +
@@ -147,7 +153,7 @@ std::vector<int64_t> idsParam(const Call& call, const std::string& key, Invalid&
       int64_t id = 0;
       auto [stop, ec] = std::from_chars(text.data() + at, text.data() + end, id);
       if (ec != std::errc() || stop != text.data() + end) {
-        bad.add(key, "rest_invalid_type", key + "[" + std::to_string(ids.size()) + "] is not of type integer.");
+        bad.wrongType(key, key + "[" + std::to_string(ids.size()) + "]", "integer");
         return {};
       }
       ids.push_back(id);
@@ -157,24 +163,39 @@ std::vector<int64_t> idsParam(const Call& call, const std::string& key, Invalid&
   return ids;
 }
 
+// WooCommerce's "sku" filter: the SKUs separated by commas and, when there are several, the whole
+// text as one SKU too. PHP counts "0" as empty, so "sku=0" filters nothing.
+std::vector<std::string> skusParam(const Call& call) {
+  const std::string text = param(call, "sku");
+  if (text.empty() || text == "0") return {};
+  std::vector<std::string> skus;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t comma = std::min(text.find(',', at), text.size());
+    skus.push_back(text.substr(at, comma - at));
+    at = comma + 1;
+  }
+  if (skus.size() > 1) skus.push_back(text);
+  return skus;
+}
+
 Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who who) {
   static const std::vector<std::string> orders = {"date", "modified", "id", "title"};
   Invalid bad;
-  const std::vector<int64_t> include = idsParam(call, "include", bad);
-  int64_t page = integerParam(call, "page", 1, 1, std::nullopt, bad);
-  int64_t perPage = integerParam(call, "per_page", 10, 1, 100, bad);
-  std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
-  std::string order = choiceParam(call, "order", "desc", {"asc", "desc"}, bad);
+  Store::Query q{.parent = parent, .include = idsParam(call, "include", bad), .skus = skusParam(call)};
+  q.page = integerParam(call, "page", 1, 1, std::nullopt, bad);
+  q.perPage = integerParam(call, "per_page", 10, 1, 100, bad);
+  const std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
+  q.ascending = choiceParam(call, "order", "desc", {"asc", "desc"}, bad) == "asc";
   if (auto refusal = bad.reply()) return *refusal;
   if (who == Who::anonymous) return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot list resources.");
 
-  Order by = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
-  auto found = store.list(parent, by, order == "asc", page, perPage, include);
+  q.order = Order(std::find(orders.begin(), orders.end(), orderby) - orders.begin());
+  auto found = store.list(q);
   json items = json::array();
   for (const Product* p : found.items) items.push_back(store.render(*p));
   Reply r = ok(items);
   r.headers = {{"X-WP-Total", std::to_string(found.total)},
-               {"X-WP-TotalPages", std::to_string((int64_t(found.total) + perPage - 1) / perPage)}};
+               {"X-WP-TotalPages", std::to_string((int64_t(found.total) + q.perPage - 1) / q.perPage)}};
   return r;
 }
 
@@ -214,7 +235,7 @@ std::expected<json, Reply> writeFields(const Call& call, bool variation) {
     if (!body.contains(f.key) || (variation && f.key == "type")) continue;
     const json& v = body[f.key];
     if (!v.is_string()) {
-      bad.add(f.key, "rest_invalid_type", f.key + " is not of type string.");
+      bad.wrongType(f.key, f.key, "string");
     } else if (!f.choices.empty() && std::find(f.choices.begin(), f.choices.end(), v) == f.choices.end()) {
       bad.add(f.key, "rest_not_in_enum", f.key + " is not one of " + listed(f.choices) + ".");
     } else {
@@ -239,6 +260,19 @@ std::string trimmed(const std::string& s) {
   return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
+// esc_html, minus its care not to encode an entity twice.
+std::string htmlEscaped(std::string_view text) {
+  static const std::map<char, std::string_view> entities = {
+      {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#039;"}};
+  std::string out;
+  for (char c : text) {
+    auto e = entities.find(c);
+    if (e == entities.end()) out += c;
+    else out += e->second;
+  }
+  return out;
+}
+
 // A taken SKU stops the whole write, as WooCommerce's product setter throws before saving.
 std::optional<Reply> skuTaken(const Store& store, const json& f, int64_t self) {
   if (!f.contains("sku")) return std::nullopt;
@@ -256,8 +290,15 @@ bool managesStock(const Product& p) {
   return m != p.extra.end() && m->is_boolean() && m->get<bool>();
 }
 
+// WordPress's kses, which WooCommerce runs over a product's name, drops the tags it does not allow
+// (a script's among them) but keeps the text between them. The stand-in copies only the script case.
+std::string withoutScriptTags(const std::string& name) {
+  static const std::regex tag(R"(<\s*/?\s*script(?![a-zA-Z0-9-])[^>]*>?)", std::regex::icase);
+  return std::regex_replace(name, tag, "");
+}
+
 void applyFields(Product& p, const json& f) {
-  if (f.contains("name")) p.name = f["name"];
+  if (f.contains("name")) p.name = withoutScriptTags(f["name"]);
   if (f.contains("sku")) p.sku = trimmed(f["sku"]);
   if (f.contains("regular_price")) p.regular_price = decimal(f["regular_price"]);
   if (f.contains("sale_price")) p.sale_price = decimal(f["sale_price"]);
@@ -284,8 +325,7 @@ Reply item(Store& store, const Call& call, std::optional<int64_t> parent, int64_
   if (!f) return f.error();
   if (p && who == Who::anonymous)
     return error(401, "woocommerce_rest_cannot_edit", "Sorry, you are not allowed to edit this resource.");
-  if (p && variation && store.parentOf(id) != 0 && store.parentOf(id) != *parent)
-    return error(403, "woocommerce_rest_cannot_edit", "Parent product does not match current variation.");
+  if (p && variation && store.parentOf(id) != *parent) return error(404, invalid, "Invalid ID.");
   if (!p) return error(400, invalid, "Invalid ID.");
   if (auto refusal = skuTaken(store, *f, id)) return *refusal;
   if (refuse)
@@ -304,7 +344,17 @@ Reply create(Store& store, const Call& call, Who who) {
   if (auto refusal = skuTaken(store, *f, 0)) return *refusal;
   Product p;
   applyFields(p, *f);
+  // The uniqueness check above skips trashed products, but their rows stay in the lookup table,
+  // where WooCommerce claims a new product's SKU once it has inserted the product; failing that,
+  // it deletes the product again, its id spent.
+  const bool claimed = store.skuInLookup(p.sku);
   p = store.add(std::move(p));
+  if (claimed) {
+    store.erase(p.id);
+    return error(400, "woocommerce_rest_product_not_created",
+                 "The product with SKU (" + htmlEscaped(p.sku) +
+                     ") you are trying to insert is already present in the lookup table");
+  }
   Reply r = ok(store.render(p), 201);
   r.headers = {{"Location", store.base() + "/wp-json/wc/v3/products/" + std::to_string(p.id)}};
   return r;
@@ -330,9 +380,28 @@ Reply remove(Store& store, std::optional<int64_t> parent, int64_t id, bool force
   if (variation)
     return error(501, "woocommerce_rest_trash_not_supported", "The resource does not support trashing.");
   if (p->status == "trash") return error(410, "woocommerce_rest_already_trashed", "The product has already been deleted.");
-  p->status = "trash";
-  p->modified = store.tick();
+  store.trash(*p);
   return ok(store.render(*p));
+}
+
+// What WordPress answers when PHP dies midway through a request, here past its time limit: its
+// fatal-error handler's JSON. What was saved before stays saved.
+Reply fatal() {
+  const ordered_json body = {
+      {"code", "internal_server_error"},
+      {"message",
+       "<p>There has been a critical error on this website.</p><p><a "
+       "href=\"https://wordpress.org/documentation/article/faq-troubleshooting/\">Learn more about troubleshooting "
+       "WordPress.</a></p>"},
+      {"data",
+       {{"status", 500},
+        {"error",
+         {{"type", 1},
+          {"message", "Maximum execution time of 2 seconds exceeded"},
+          {"file", "/var/www/html/wp-includes/class-wpdb.php"},
+          {"line", 2351}}}}},
+      {"additional_errors", ordered_json::array()}};
+  return {.status = 500, .body = wpJson(body)};
 }
 
 // One item's entry in a batch answer: the item as a single call answers it, or, when that call
@@ -364,17 +433,23 @@ Reply batch(Store& store, const Call& call, std::optional<int64_t> parent, Who w
     return Call{.method = method, .route = call.route, .contentType = "application/json", .body = fields.dump(),
                 .authorization = call.authorization};
   };
+  int64_t applied = 0;
+  auto timedOut = [&] { return call.diesAfter >= 0 && applied++ == call.diesAfter; };
   json out = json::object();
-  for (const json& c : creates)
+  for (const json& c : creates) {
+    if (timedOut()) return fatal();
     out["create"].push_back(parent ? batchEntry(error(400, "woocommerce_rest_cannot_create", "Sorry, you are not allowed to create resources."), 0)
                                    : batchEntry(create(store, one("POST", c), who), 0));
+  }
   for (const json& u : updates) {
+    if (timedOut()) return fatal();
     const int64_t id = u.is_object() && u.contains("id") && u["id"].is_number_integer() ? u["id"].get<int64_t>() : 0;
     out["update"].push_back(batchEntry(item(store, one("PUT", u), parent, id, who, refuse), u.value("id", json(0))));
   }
   for (const json& d : deletes) {
     const int64_t id = d.is_number_integer() ? d.get<int64_t>() : 0;
     if (id == 0) continue;
+    if (timedOut()) return fatal();
     out["delete"].push_back(batchEntry(remove(store, parent, id, true, who), id));
   }
   return ok(out);

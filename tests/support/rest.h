@@ -27,6 +27,8 @@ struct Call {
   std::string contentType{};
   std::string body{};
   std::string authorization{};  // the "Authorization" header, "" when absent
+  // Not -1: a batch applies only this many of its items, then dies as PHP does past its time limit.
+  int64_t diesAfter = -1;
 };
 
 struct Reply {

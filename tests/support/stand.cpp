@@ -16,6 +16,7 @@ namespace wcstand {
 namespace {
 
 constexpr std::string_view prefix = "/wp-json/wc/v3/";
+const std::string batchRoutes = R"(products(/\d+/variations)?/batch)";
 
 bool sameText(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -64,11 +65,13 @@ Fault htmlBody(Match when, int times) {
 }
 
 Fault noBatch(int times) {
-  return {.when = {.path = R"(products(/\d+/variations)?/batch)"},
+  return {.when = {.path = batchRoutes},
           .times = times,
           .status = 404,
           .body = R"({"code":"rest_no_route","message":"No route was found matching the URL and request method.","data":{"status":404}})"};
 }
+
+Fault batchTimeout(int applied, int times) { return {.times = times, .batchPartial = applied}; }
 
 std::string nestedLists(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
@@ -120,9 +123,12 @@ struct Stand::State {
 
     const Fault* answerWith = nullptr;
     bool ignorePage = false, noTotalPages = false, ignoreFields = false, cut = false;
+    int diesAfter = -1;
     for (Fault& f : faults) {
       if (f.item || f.times == 0 || !f.when(req.method, route, page)) continue;
+      if (f.batchPartial >= 0 && !std::regex_match(route, std::regex(batchRoutes))) continue;
       if (f.times > 0) --f.times;
+      if (diesAfter < 0) diesAfter = f.batchPartial;
       ignorePage |= f.ignorePage;
       noTotalPages |= f.noTotalPages;
       cut |= f.cut;
@@ -150,7 +156,8 @@ struct Stand::State {
                 .params = {req.params.begin(), req.params.end()},
                 .contentType = req.get_header_value("Content-Type"),
                 .body = req.body,
-                .authorization = req.get_header_value("Authorization")};
+                .authorization = req.get_header_value("Authorization"),
+                .diesAfter = diesAfter};
       if (ignorePage) call.params.erase("page");
       if (ignoreFields) call.params.erase("_fields");
       r = answer(store, {options.key, options.secret, options.permissions}, call, refuse);

@@ -72,6 +72,10 @@ struct Fault {
   // The store does the work, then the reply is cut: its headers and half its body arrive, then the
   // connection closes, as when a proxy gives up on a slow store.
   bool cut = false;
+  // Not -1: a batch applies only its first this many items (creates, then updates, then deletes),
+  // then answers 500 with WordPress's fatal-error body, as when PHP passes its time limit midway.
+  // Only batch requests match such a fault and spend its `times`.
+  int batchPartial = -1;
 };
 
 // 200 with nothing in the body.
@@ -80,6 +84,8 @@ Fault emptyBody(Match when = {}, int times = -1);
 Fault htmlBody(Match when = {}, int times = -1);
 // 404 "rest_no_route" to the batch routes, as a store older than WooCommerce 3.0 answers.
 Fault noBatch(int times = -1);
+// A batch that applies its first `applied` items, then dies past PHP's time limit (see batchPartial).
+Fault batchTimeout(int applied, int times = -1);
 // `depth` JSON lists, one inside the other: "[[[]]]" for 3.
 std::string nestedLists(int depth);
 // 200 with a list of one product whose "meta_data" nests `depth` lists, as a broken plug-in might.

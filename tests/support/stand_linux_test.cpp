@@ -31,6 +31,7 @@ httplib::Result send(httplib::Client& c, const std::string& method, const std::s
                      const std::string& body = "", const std::string& type = "application/json") {
   if (method == "PUT") return c.Put(path, body, type);
   if (method == "POST") return c.Post(path, body, type);
+  if (method == "DELETE") return c.Delete(path);
   return c.Get(path);
 }
 
@@ -86,15 +87,17 @@ TEST(stand, refuses_bad_paging_parameters_as_wordpress_does) {
   Stand s;
   ASSERT_TRUE(s.start());
   struct Case {
-    std::string query, param, message;
+    std::string query, param, message, code;
+    json data = nullptr;  // of the parameter's own error, in "details"
   };
   const Case cases[] = {
-      {"per_page=101", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)"},
-      {"per_page=0", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)"},
-      {"per_page=abc", "per_page", "per_page is not of type integer."},
-      {"page=0", "page", "page must be greater than or equal to 1"},
-      {"order=up", "order", "order is not one of asc and desc."},
-      {"orderby=rank", "orderby", "orderby is not one of date, modified, id, and title."},
+      {"per_page=101", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)", "rest_out_of_bounds"},
+      {"per_page=0", "per_page", "per_page must be between 1 (inclusive) and 100 (inclusive)", "rest_out_of_bounds"},
+      {"per_page=abc", "per_page", "per_page is not of type integer.", "rest_invalid_type", {{"param", "per_page"}}},
+      {"page=0", "page", "page must be greater than or equal to 1", "rest_out_of_bounds"},
+      {"order=up", "order", "order is not one of asc and desc.", "rest_not_in_enum"},
+      {"orderby=rank", "orderby", "orderby is not one of date, modified, id, and title.", "rest_not_in_enum"},
+      {"include=1,x", "include", "include[1] is not of type integer.", "rest_invalid_type", {{"param", "include[1]"}}},
   };
   auto c = client(s);
   for (const auto& k : cases) {
@@ -105,7 +108,14 @@ TEST(stand, refuses_bad_paging_parameters_as_wordpress_does) {
     EXPECT_EQ(body["code"], "rest_invalid_param") << k.query;
     EXPECT_EQ(body["message"], "Invalid parameter(s): " + k.param) << k.query;
     EXPECT_EQ(body["data"]["params"][k.param], k.message) << k.query;
+    EXPECT_EQ(body["data"]["details"][k.param], json({{"code", k.code}, {"message", k.message}, {"data", k.data}}))
+        << k.query;
   }
+  EXPECT_EQ(c.Get(api + "products?per_page=0")->body,
+            R"j({"code":"rest_invalid_param","message":"Invalid parameter(s): per_page","data":{"status":400,)j"
+            R"j("params":{"per_page":"per_page must be between 1 (inclusive) and 100 (inclusive)"},"details":)j"
+            R"j({"per_page":{"code":"rest_out_of_bounds","message":"per_page must be between 1 (inclusive) and 100 )j"
+            R"j((inclusive)","data":null}}}})j");
 }
 
 TEST(stand, default_order_loses_same_second_ties_and_id_order_does_not) {
@@ -217,7 +227,8 @@ TEST(stand, put_changes_products_and_variations) {
       {path(shirt.id, m), R"({"regular_price":"250"})", 200, "", m, {{"price", "250"}}},
       {path(shirt.id, m), R"({})", 200, "", shirt.id, {{"price", "250"}}},  // a variable product shows its lowest price
       {path(m), R"({"regular_price":"260"})", 200, "", m, {{"price", "260"}}},  // a variation reached as a product
-      {path(tea.id, m), R"({"regular_price":"1"})", 403, "woocommerce_rest_cannot_edit", m, {{"price", "260"}}},
+      {path(tea.id, m), R"({"regular_price":"1"})", 404, "woocommerce_rest_product_variation_invalid_id", m,
+       {{"price", "260"}}},
       {path(shirt.id, 999), R"({})", 400, "woocommerce_rest_product_variation_invalid_id", m, {}},
       {path(999), R"({})", 400, "woocommerce_rest_product_invalid_id", m, {}},
       {path(tea.id), R"({"regular_price":120})", 400, "rest_invalid_param", tea.id, {{"regular_price", "120"}}},
@@ -288,6 +299,175 @@ TEST(stand, post_creates_products_and_refuses_a_taken_sku) {
   json taken = json::parse(c.Post(api + "products", R"({"sku":"N-1"})", "application/json")->body);
   EXPECT_EQ(taken["message"], "Invalid or duplicated SKU.");
   EXPECT_EQ(taken["data"], json({{"status", 400}, {"resource_id", id}, {"unique_sku", "N-1-1"}}));
+}
+
+TEST(stand, compares_skus_as_the_store_database_does) {
+  Stand s;
+  const int64_t digits = s.add({.name = "چای", .sku = "۵۰۰۱۰"}).id;
+  const int64_t halfSpace = s.add({.name = "قهوه", .sku = "کد123"}).id;
+  const int64_t persianYeh = s.add({.name = "نبات", .sku = "علی"}).id;
+  const auto shirt = s.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "SH-1"}}});
+  s.add({.name = "کهنه", .sku = "OLD-1", .status = "trash"});
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  struct Case {
+    std::string sku;
+    std::vector<int64_t> found;  // by "?sku="
+    int created;                 // what creating a product with this SKU answers
+  };
+  const Case cases[] = {
+      {"50010", {digits}, 400},        // Persian and ASCII digits are one
+      {"٥٠٠١٠", {digits}, 400},        // Arabic-Indic digits too
+      {"کد‌123", {halfSpace}, 400},  // the half-space is ignored
+      {"sh-1", {shirt.variations[0].id}, 400},  // letter case is ignored; variations are searched too
+      {"علي", {}, 201},                         // Arabic yeh is not Persian yeh
+      {"SH–1", {}, 201},                        // an en dash is not a hyphen
+      {"OLD-1", {}, 400},                       // trashed products are not listed
+      {"nothing,50010", {digits}, 201},         // a list of SKUs, and the whole text as one
+      {"0", {digits, halfSpace, persianYeh, shirt.id}, 201},  // PHP's empty "0": no filter
+  };
+  for (const auto& k : cases) {
+    auto listed = ids(c.Get(api + "products?orderby=id&order=asc&sku=" + httplib::detail::encode_query_param(k.sku)));
+    EXPECT_EQ(listed, k.found) << k.sku;
+    auto made = c.Post(api + "products", json({{"name", "تازه"}, {"sku", k.sku}}).dump(), "application/json");
+    EXPECT_EQ(made->status, k.created) << k.sku << ": " << made->body;
+    if (made->status == 201) c.Delete(api + "products/" + json::parse(made->body)["id"].dump() + "?force=true");
+  }
+  auto taken = c.Put(api + "products/" + std::to_string(halfSpace), R"({"sku":"۵۰۰۱۰"})", "application/json");
+  EXPECT_EQ(taken->status, 400);
+  EXPECT_EQ(codeOf(taken->body), "product_invalid_sku");
+  auto batch = c.Post(api + "products/batch",
+                      json({{"create", {{{"name", "دفتر"}, {"sku", "50010"}}}},
+                            {"update", {{{"id", persianYeh}, {"sku", "کد‌123"}}}}})
+                          .dump(),
+                      "application/json");
+  json answered = json::parse(batch->body);
+  EXPECT_EQ(answered["create"][0]["error"]["code"], "product_invalid_sku");
+  EXPECT_EQ(answered["update"][0]["error"]["code"], "product_invalid_sku");
+  EXPECT_EQ(s.item(persianYeh)["sku"], "علی");
+}
+
+TEST(stand, trashed_products_keep_their_skus_from_new_products) {
+  Stand s;
+  const auto tea = s.add({.name = "چای", .sku = "T-1"});
+  const auto shirt = s.add({.name = "پیراهن", .sku = "SH", .type = "variable", .variations = {{.sku = "SH-M"}}});
+  const int64_t coffee = s.add({.name = "قهوه", .sku = "C-1"}).id;
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  const std::string teaPath = api + "products/" + std::to_string(tea.id);
+  struct Step {
+    std::string method, target, body;
+    int status;
+    std::string code;  // of the error, "" for a success
+  };
+  const Step steps[] = {
+      {"DELETE", teaPath, "", 200, ""},
+      {"DELETE", teaPath, "", 410, "woocommerce_rest_already_trashed"},
+      {"DELETE", api + "products/" + std::to_string(shirt.id), "", 200, ""},
+      {"GET", api + "products/" + std::to_string(shirt.id) + "/variations", "", 200, ""},
+      {"POST", api + "products", R"({"name":"چای","sku":"t-1"})", 400, "woocommerce_rest_product_not_created"},
+      {"POST", api + "products", R"({"name":"پیراهن","sku":"SH-M"})", 400, "woocommerce_rest_product_not_created"},
+      {"PUT", api + "products/" + std::to_string(coffee), R"({"sku":"T-1"})", 200, ""},  // only creating claims it
+      {"PUT", api + "products/" + std::to_string(coffee), R"({"sku":"C-1"})", 200, ""},
+      {"DELETE", teaPath + "?force=true", "", 200, ""},
+      {"POST", api + "products", R"({"name":"چای","sku":"T-1"})", 201, ""},
+  };
+  for (const auto& k : steps) {
+    auto r = send(c, k.method, k.target, k.body);
+    ASSERT_TRUE(r) << k.method << " " << k.target;
+    EXPECT_EQ(r->status, k.status) << k.method << " " << k.target << " " << k.body << ": " << r->body;
+    EXPECT_EQ(codeOf(r->body), k.code) << k.method << " " << k.target << " " << k.body;
+  }
+  EXPECT_EQ(s.item(shirt.id)["status"], "trash");
+  EXPECT_EQ(s.item(shirt.variations[0].id)["status"], "trash") << "the variations go to the trash with their product";
+  EXPECT_TRUE(json::parse(c.Get(api + "products/" + std::to_string(shirt.id) + "/variations")->body).empty());
+
+  auto refused = c.Post(api + "products", R"({"name":"پیراهن","sku":"sh"})", "application/json");
+  EXPECT_EQ(refused->body,
+            R"({"code":"woocommerce_rest_product_not_created","message":"The product with SKU (sh) you are trying to )"
+            R"(insert is already present in the lookup table","data":{"status":400}})");
+  json batch = json::parse(
+      c.Post(api + "products/batch", R"({"create":[{"name":"پیراهن","sku":"SH"},{"name":"کلاه","sku":"H-1"}]})",
+             "application/json")
+          ->body);
+  EXPECT_EQ(batch["create"][0]["error"]["code"], "woocommerce_rest_product_not_created");
+  const int64_t hat = batch["create"][1]["id"];
+  EXPECT_TRUE(s.item(hat - 1).is_null()) << "the refused product spent its id";
+
+  auto deleted = c.Delete(api + "products/" + std::to_string(coffee) + "?force=true");
+  EXPECT_EQ(json::parse(deleted->body)["id"], coffee);
+  EXPECT_TRUE(s.item(coffee).is_null());
+}
+
+TEST(stand, a_variation_asked_under_another_product_is_not_found) {
+  Stand s;
+  const int64_t tea = s.add({.name = "چای"}).id;
+  const auto shirt =
+      s.add({.name = "پیراهن", .type = "variable", .variations = {{.sku = "S-M", .regular_price = "5"}}});
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  const std::string target = api + "products/" + std::to_string(tea) + "/variations/" +
+                             std::to_string(shirt.variations[0].id);
+  for (const std::string method : {"GET", "PUT"}) {
+    auto r = send(c, method, target, R"({"regular_price":"9"})");
+    ASSERT_TRUE(r) << method;
+    EXPECT_EQ(r->status, 404) << method;
+    EXPECT_EQ(r->body,
+              R"({"code":"woocommerce_rest_product_variation_invalid_id","message":"Invalid ID.",)"
+              R"("data":{"status":404}})")
+        << method;
+  }
+  EXPECT_EQ(s.item(shirt.variations[0].id)["regular_price"], "5");
+}
+
+TEST(stand, strips_script_tags_from_names_as_wordpress_kses_does) {
+  Stand s;
+  const int64_t tea = s.add({.name = "چای"}).id;
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  struct Case {
+    std::string sent, kept;
+  };
+  const Case cases[] = {
+      {"<script>alert(1)</script>چای", "alert(1)چای"},  // kses drops the tags, not the text between
+      {"چای <SCRIPT src=\"x.js\"></ script >سبز", "چای سبز"},
+      {"چای <b>ممتاز</b> &amp; <span class=\"x\">تازه</span>", "چای <b>ممتاز</b> &amp; <span class=\"x\">تازه</span>"},
+  };
+  for (const auto& k : cases) {
+    auto put = c.Put(api + "products/" + std::to_string(tea), json({{"name", k.sent}}).dump(), "application/json");
+    EXPECT_EQ(json::parse(put->body)["name"], k.kept) << k.sent;
+    auto made = c.Post(api + "products", json({{"name", k.sent}}).dump(), "application/json");
+    EXPECT_EQ(json::parse(made->body)["name"], k.kept) << k.sent;
+  }
+}
+
+TEST(stand, a_batch_dies_midway_when_php_runs_out_of_time) {
+  Stand s;
+  std::vector<int64_t> added;
+  for (int i = 0; i < 4; ++i) added.push_back(s.add({.name = "کالا", .regular_price = "100"}).id);
+  s.fault(wcstand::batchTimeout(2, 1));
+  ASSERT_TRUE(s.start());
+  auto c = client(s);
+  EXPECT_EQ(c.Get(api + "products")->status, 200) << "other requests neither fail nor spend the fault";
+  const std::string body = json({{"create", {{{"name", "تازه"}}}},
+                                 {"update", {{{"id", added[0]}, {"regular_price", "200"}},
+                                             {{"id", added[1]}, {"regular_price", "200"}}}},
+                                 {"delete", {added[2]}}})
+                               .dump();
+  auto died = c.Post(api + "products/batch", body, "application/json");
+  EXPECT_EQ(died->status, 500);
+  EXPECT_EQ(died->body,
+            R"({"code":"internal_server_error","message":"<p>There has been a critical error on this website.<\/p>)"
+            R"(<p><a href=\"https:\/\/wordpress.org\/documentation\/article\/faq-troubleshooting\/\">Learn more )"
+            R"(about troubleshooting WordPress.<\/a><\/p>","data":{"status":500,"error":{"type":1,"message":)"
+            R"("Maximum execution time of 2 seconds exceeded","file":"\/var\/www\/html\/wp-includes\/)"
+            R"(class-wpdb.php","line":2351}},"additional_errors":[]})");
+  EXPECT_EQ(died->get_header_value("Content-Type"), "application/json; charset=UTF-8");
+  EXPECT_EQ(s.items().size(), 5u) << "the create was applied";
+  EXPECT_EQ(s.item(added[0])["regular_price"], "200") << "the first update was applied";
+  EXPECT_EQ(s.item(added[1])["regular_price"], "100") << "the second was not";
+  EXPECT_FALSE(s.item(added[2]).is_null()) << "nor the delete";
+  EXPECT_EQ(c.Post(api + "products/batch", body, "application/json")->status, 200) << "spent after one batch";
 }
 
 TEST(stand, faults_answer_for_the_store_as_targeted) {
@@ -468,6 +648,8 @@ TEST(stand, control_routes_steer_it_from_another_process) {
       {"POST", "/__stand/faults", R"({"status":"500"})", 400},
       {"POST", "/__stand/faults", R"({"path":"nothing","status":429,"headers":{"Retry-After":"3"}})", 200},
       {"POST", "/__stand/faults", R"({"headers":{"Retry-After":3}})", 400},
+      {"POST", "/__stand/faults", R"({"batch_partial":0,"times":1})", 200},
+      {"POST", "/__stand/faults", R"({"batch_partial":"0"})", 400},
       {"POST", "/__stand/delay", R"({"ms":0})", 200},
       {"POST", "/__stand/delay", R"({"ms":-1})", 400},
       {"PUT", "/__stand/catalog", R"([{"sku":5}])", 400},
@@ -496,6 +678,9 @@ TEST(stand, control_routes_steer_it_from_another_process) {
   EXPECT_EQ(json::parse(control.Get("/__stand/held?count=1")->body)["held"], 1);
   control.Post("/__stand/release", "", "application/json");
   EXPECT_EQ(held.get(), 200);
+  EXPECT_EQ(c.Post(api + "products/batch", R"({"update":[{"id":3,"regular_price":"11"}]})", "application/json")->status,
+            500);
+  EXPECT_EQ(json::parse(control.Get("/__stand/items/3")->body)["regular_price"], "10");
 }
 
 TEST(stand, reads_catalogs_and_names_what_is_wrong) {

@@ -14,7 +14,9 @@
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
 //                                        "content_type", "headers", "ignore_page", "no_total_pages",
-//                                        "ignore_fields", "item" (refuse writing this id), "cut" (cut the reply)}
+//                                        "ignore_fields", "item" (refuse writing this id), "cut" (cut the reply),
+//                                        "batch_partial" (N: a batch applies its first N items, then
+//                                        answers 500 as WordPress does when PHP runs out of time)}
 //   POST   /__stand/delay               every REST answer leaves late: {"ms": N}
 //   DELETE /__stand/faults              remove every fault
 //   POST   /__stand/no-batch            remove the batch routes (404 rest_no_route)

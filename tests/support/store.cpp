@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "collation.h"
+
 namespace wcstand {
 
 using nlohmann::json;
@@ -23,13 +25,6 @@ bool onSale(const Product& p) {
   if (p.type == "variable") return std::any_of(p.variations.begin(), p.variations.end(), onSale);
   return !p.sale_price.empty() && !p.regular_price.empty() &&
          std::strtod(p.sale_price.c_str(), nullptr) < std::strtod(p.regular_price.c_str(), nullptr);
-}
-
-std::string asciiLower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
 }
 
 // splitmix64: a cheap, well-spread hash for reordering ties.
@@ -178,28 +173,52 @@ Product* Store::find(int64_t id) {
   return nullptr;
 }
 
-Store::Listing Store::list(std::optional<int64_t> parent, Order order, bool ascending, int64_t page,
-                           int64_t perPage, const std::vector<int64_t>& include) const {
+bool Store::trashed(const Product& p) const {
+  const int64_t parent = parentOf(p.id);
+  return p.status == "trash" || (parent && products_.at(parent).status == "trash");
+}
+
+void Store::trash(Product& p) {
+  p.status = "trash";
+  p.modified = tick();
+  for (auto& v : p.variations) v.status = "trash";
+}
+
+Store::Listing Store::list(const Query& q) const {
   std::vector<const Product*> pool;
-  if (!parent) {
-    for (const auto& [id, p] : products_)
-      if (p.status != "trash") pool.push_back(&p);
-  } else if (auto it = products_.find(*parent); it != products_.end()) {
-    for (const auto& v : it->second.variations) pool.push_back(&v);
+  if (q.parent) {
+    if (auto it = products_.find(*q.parent); it != products_.end())
+      for (const auto& v : it->second.variations) pool.push_back(&v);
+  } else {
+    for (const auto& [id, p] : products_) {
+      pool.push_back(&p);
+      if (!q.skus.empty())
+        for (const auto& v : p.variations) pool.push_back(&v);
+    }
   }
-  if (!include.empty())
-    std::erase_if(pool, [&](const Product* p) { return std::find(include.begin(), include.end(), p->id) == include.end(); });
-  const uint64_t salt = mix(uint64_t(page) << 32 | uint32_t(perPage));
+  std::erase_if(pool, [&](const Product* p) { return trashed(*p); });
+  if (!q.include.empty())
+    std::erase_if(pool, [&](const Product* p) {
+      return std::find(q.include.begin(), q.include.end(), p->id) == q.include.end();
+    });
+  if (!q.skus.empty()) {
+    std::vector<std::string> keys;
+    for (const auto& sku : q.skus) keys.push_back(collationKey(sku));
+    std::erase_if(pool, [&](const Product* p) {
+      return std::find(keys.begin(), keys.end(), collationKey(p->sku)) == keys.end();
+    });
+  }
+  const uint64_t salt = mix(uint64_t(q.page) << 32 | uint32_t(q.perPage));
   std::sort(pool.begin(), pool.end(), [&](const Product* a, const Product* b) {
-    int c = compare(*a, *b, order);
-    if (c != 0) return ascending ? c < 0 : c > 0;
+    int c = compare(*a, *b, q.order);
+    if (c != 0) return q.ascending ? c < 0 : c > 0;
     return mix(uint64_t(a->id) ^ salt) < mix(uint64_t(b->id) ^ salt);
   });
   Listing out{.total = pool.size()};
-  if (size_t(page - 1) < pool.size()) {  // so that a huge page number cannot overflow the offset
-    const size_t from = size_t(page - 1) * size_t(perPage);
+  if (size_t(q.page - 1) < pool.size()) {  // so that a huge page number cannot overflow the offset
+    const size_t from = size_t(q.page - 1) * size_t(q.perPage);
     if (from < pool.size())
-      out.items.assign(pool.begin() + from, pool.begin() + std::min(pool.size(), from + size_t(perPage)));
+      out.items.assign(pool.begin() + from, pool.begin() + std::min(pool.size(), from + size_t(q.perPage)));
   }
   return out;
 }
@@ -266,15 +285,26 @@ nlohmann::json Store::all() const {
   return out;
 }
 
+const Product* Store::first(const std::function<bool(const Product&)>& accepts) const {
+  for (const auto& [id, p] : products_) {
+    if (accepts(p)) return &p;
+    for (const auto& v : p.variations)
+      if (accepts(v)) return &v;
+  }
+  return nullptr;
+}
+
 int64_t Store::skuHolder(std::string_view sku, int64_t self) const {
   if (sku.empty()) return 0;
-  const std::string want = asciiLower(sku);
-  for (const auto& [id, p] : products_) {
-    if (id != self && asciiLower(p.sku) == want) return id;
-    for (const auto& v : p.variations)
-      if (v.id != self && asciiLower(v.sku) == want) return v.id;
-  }
-  return 0;
+  const std::string want = collationKey(sku);
+  const Product* holder =
+      first([&](const Product& p) { return p.id != self && !trashed(p) && collationKey(p.sku) == want; });
+  return holder ? holder->id : 0;
+}
+
+bool Store::skuInLookup(std::string_view sku) const {
+  const std::string want = collationKey(sku);
+  return !sku.empty() && first([&](const Product& p) { return collationKey(p.sku) == want; });
 }
 
 std::string Store::freeSku(const std::string& sku) const {

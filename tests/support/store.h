@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -66,20 +67,39 @@ class Store {
     std::vector<const Product*> items{};  // the asked page, possibly empty
     size_t total = 0;                     // items on all pages
   };
-  // One page of the products (no parent) or of one product's variations (none for an unknown product),
-  // only those whose id is in `include` when it is not empty. Trashed products are not listed, as
+  struct Query {
+    // This product's variations (none for an unknown product); none: the products.
+    std::optional<int64_t> parent{};
+    Order order = Order::date;
+    bool ascending = false;
+    int64_t page = 1;
+    int64_t perPage = 10;
+    std::vector<int64_t> include{};  // when not empty: only these ids
+    // When not empty: only items whose SKU the database counts equal to one of these (see
+    // collationKey); without `parent` the variations of every product are searched too, as
+    // WooCommerce searches both when asked for a SKU.
+    std::vector<std::string> skus{};
+  };
+  // One page of the products or variations the query asks for. Trashed items are not listed, as
   // WooCommerce's "any" status leaves them out.
-  Listing list(std::optional<int64_t> parent, Order order, bool ascending, int64_t page, int64_t perPage,
-               const std::vector<int64_t>& include = {}) const;
+  Listing list(const Query& q) const;
+
+  // Moves a product and its variations to the trash, as WordPress's trash hooks do.
+  void trash(Product& p);
 
   // The item as the REST API answers it.
   nlohmann::json render(const Product& p) const;
   // Every product, each followed by its variations, in id order.
   nlohmann::json all() const;
 
-  // The id of the item other than `self` holding this SKU (compared as the store's database
-  // compares, ignoring ASCII case); 0 when none does or the SKU is empty.
+  // The id of the item other than `self` holding this SKU, compared as the store's database
+  // compares (see collationKey); 0 when none does or the SKU is empty. Trashed items hold none, as
+  // WooCommerce's uniqueness check leaves them out.
   int64_t skuHolder(std::string_view sku, int64_t self) const;
+  // Whether any item, a trashed one included, holds this (non-empty) SKU: WooCommerce's lookup
+  // table keeps the rows of trashed products, and a product created over the REST API must claim
+  // its SKU there.
+  bool skuInLookup(std::string_view sku) const;
   // The SKU WooCommerce would propose instead of a taken one: "sku-1", "sku-2", ...
   std::string freeSku(const std::string& sku) const;
 
@@ -88,6 +108,9 @@ class Store {
 
  private:
   void place(Product& p, int64_t parent);
+  bool trashed(const Product& p) const;
+  // The first product or variation `accepts`, products in id order, each followed by its variations.
+  const Product* first(const std::function<bool(const Product&)>& accepts) const;
 
   std::string base_;
   std::map<int64_t, Product> products_;
