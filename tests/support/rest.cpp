@@ -186,6 +186,7 @@ Reply listing(Store& store, const Call& call, std::optional<int64_t> parent, Who
   q.perPage = integerParam(call, "per_page", 10, 1, 100, bad);
   const std::string orderby = choiceParam(call, "orderby", "date", orders, bad);
   q.ascending = choiceParam(call, "order", "desc", {"asc", "desc"}, bad) == "asc";
+  q.status = choiceParam(call, "status", "any", {"any", "draft", "pending", "private", "publish", "future", "trash"}, bad);
   if (auto refusal = bad.reply()) return *refusal;
   if (who == Who::anonymous) return error(401, "woocommerce_rest_cannot_view", "Sorry, you cannot list resources.");
 

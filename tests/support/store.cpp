@@ -196,7 +196,10 @@ Store::Listing Store::list(const Query& q) const {
         for (const auto& v : p.variations) pool.push_back(&v);
     }
   }
-  std::erase_if(pool, [&](const Product* p) { return trashed(*p); });
+  std::erase_if(pool, [&](const Product* p) {
+    if (q.status == "trash") return !trashed(*p);
+    return trashed(*p) || (q.status != "any" && p->status != q.status);
+  });
   if (!q.include.empty())
     std::erase_if(pool, [&](const Product* p) {
       return std::find(q.include.begin(), q.include.end(), p->id) == q.include.end();

@@ -79,9 +79,11 @@ class Store {
     // collationKey); without `parent` the variations of every product are searched too, as
     // WooCommerce searches both when asked for a SKU.
     std::vector<std::string> skus{};
+    // "any": every status but the trash, as WooCommerce lists by default; "trash", "draft",
+    // "publish", ...: that status alone.
+    std::string status = "any";
   };
-  // One page of the products or variations the query asks for. Trashed items are not listed, as
-  // WooCommerce's "any" status leaves them out.
+  // One page of the products or variations the query asks for, of the status asked for.
   Listing list(const Query& q) const;
 
   // Moves a product and its variations to the trash, as WordPress's trash hooks do.

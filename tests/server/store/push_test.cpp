@@ -211,6 +211,19 @@ TEST_F(push_routes, drafts_are_created_with_the_draft_status) {
   EXPECT_EQ(drafts, 3);
 }
 
+TEST_F(push_routes, a_draft_whose_sku_a_trashed_product_holds_names_that_product) {
+  auto gone = stand.add({.name = "دورریخته", .sku = "GONE", .status = "trash"});
+  saveSettings();
+  running_app server(withStore());
+  const json draft = {{"sku", "gone"}, {"name", "نو"}, {"regular_price", 1}, {"stock_status", "instock"}};
+  auto res = push(server, "/woo/create-drafts", json::array({draft}));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(json::parse(res->body)["details"][0]["error"],
+            "کالای «دورریخته» (شناسه " + std::to_string(gone.id) +
+                ") با همین SKU در زباله‌دان فروشگاه است و SKU را برای خود نگه داشته است؛ آن را در فروشگاه برای همیشه "
+                "حذف یا بازیابی کنید و دوباره تلاش کنید.");
+}
+
 TEST_F(push_routes, a_write_counts_only_when_the_store_answers_with_the_item) {
   auto a = stand.add({.name = "a", .sku = "A", .regular_price = "500"});
   auto b = stand.add({.name = "b", .sku = "B", .regular_price = "700"});

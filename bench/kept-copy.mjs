@@ -1,0 +1,57 @@
+// The price list kept on disk, at 5,000 products of which 1,000 have pictures: the time from
+// restoring a backup to the whole list being on disk, then for one price typed in the list the
+// bytes sent to the program and the page's main-thread work from the key press until the program
+// has written it. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
+import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
+import { sampleProducts, samplePictures } from '../tests/page/e2e/sample-products.mjs';
+
+const PRODUCTS = 5000;
+const WITH_PICTURES = 1000;
+
+const app = await startApp({ env: { SARVEL_TEST_NO_KEPT_LIST: '0' } });
+const browser = await launchBrowser();
+const kept = async () => (await fetch(`${app.origin}/keep/summary`)).json();
+async function keptWhen(check) {
+  for (;;) {
+    const summary = await kept();
+    if (check(summary)) return summary;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+try {
+  const s = await openPage(browser, app.url);
+  const { page } = s;
+  await page.waitForSelector('#tbody tr');
+  const pictures = await samplePictures(page, 20, 900);
+  const products = sampleProducts(PRODUCTS, { pictures, withPictures: WITH_PICTURES });
+  const file = Buffer.from(JSON.stringify({ settings: {}, categories: [], products, adText: '' }));
+
+  const restored = new Promise((resolve) => page.on('dialog', (d) => d.type() === 'alert' && resolve()));
+  const started = performance.now();
+  await page.setInputFiles('#backupInput', { name: 'backup.json', mimeType: 'application/json', buffer: file });
+  await restored;
+  const whole = await keptWhen((k) => k.count === PRODUCTS);
+  const toDisk = performance.now() - started;
+
+  const sent = [];
+  page.on('request', (r) => { if (r.url().includes('/keep/') && r.method() === 'POST') sent.push(r.postData()?.length ?? 0); });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  await page.click('#tbody input.inline-price');
+  await page.keyboard.press('Control+a');
+  await page.keyboard.type('123456');
+  const before = await taskTime();
+  await page.keyboard.press('Enter');
+  await keptWhen((k) => k.revision === whole.revision + 1);
+  const work = (await taskTime()) - before;
+
+  console.log(`kept-copy: ${PRODUCTS} products (${WITH_PICTURES} with pictures): restored to on disk in `
+    + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${sent.reduce((a, b) => a + b, 0)} bytes sent, `
+    + `${(work * 1000).toFixed(1)} ms of main-thread work until kept`);
+  await s.close();
+} finally {
+  await browser.close();
+  await app.stop();
+}
