@@ -2,6 +2,9 @@
 // restoring a backup to the whole list being on disk, then for one price typed in the list the
 // bytes sent to the program and the page's main-thread work from the key press until the program
 // has written it. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
+import { rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 import { sampleProducts, samplePictures } from '../tests/page/e2e/sample-products.mjs';
 
@@ -25,17 +28,20 @@ try {
   await page.waitForSelector('#tbody tr');
   const pictures = await samplePictures(page, 20, 900);
   const products = sampleProducts(PRODUCTS, { pictures, withPictures: WITH_PICTURES });
-  const file = Buffer.from(JSON.stringify({ settings: {}, categories: [], products, adText: '' }));
+  const file = join(tmpdir(), `sarvel-kept-bench-${process.pid}.json`);
+  await writeFile(file, JSON.stringify({ settings: {}, categories: [], products, adText: '' }));
 
+  // Every request to the program, in order; the events may come a little after the requests.
+  const sent = [];
+  page.on('request', (r) => { if (r.url().includes('/keep/') && r.method() === 'POST') sent.push(r.postData() ?? ''); });
   const restored = new Promise((resolve) => page.on('dialog', (d) => d.type() === 'alert' && resolve()));
   const started = performance.now();
-  await page.setInputFiles('#backupInput', { name: 'backup.json', mimeType: 'application/json', buffer: file });
+  await page.setInputFiles('#backupInput', file);
   await restored;
+  await rm(file);
   const whole = await keptWhen((k) => k.count === PRODUCTS);
   const toDisk = performance.now() - started;
 
-  const sent = [];
-  page.on('request', (r) => { if (r.url().includes('/keep/') && r.method() === 'POST') sent.push(r.postData()?.length ?? 0); });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
   const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
@@ -46,9 +52,10 @@ try {
   await page.keyboard.press('Enter');
   await keptWhen((k) => k.revision === whole.revision + 1);
   const work = (await taskTime()) - before;
+  const afterWhole = sent.slice(sent.findIndex((body) => body.includes('"whole":true')) + 1);
 
   console.log(`kept-copy: ${PRODUCTS} products (${WITH_PICTURES} with pictures): restored to on disk in `
-    + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${sent.reduce((a, b) => a + b, 0)} bytes sent, `
+    + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${afterWhole.reduce((a, b) => a + b.length, 0)} bytes sent, `
     + `${(work * 1000).toFixed(1)} ms of main-thread work until kept`);
   await s.close();
 } finally {
