@@ -160,7 +160,7 @@ std::expected<std::int64_t, refusal> kept_list::apply(const change& c) {
     // earlier versions: the state before it is kept as a version of its own.
     const size_t left = next["products"].size();
     const bool drastic = c.whole || (had >= 20 && left < had / 2);
-    keepVersions(folder_, json::write(*before), now, drastic && had > 0);
+    keepVersions(folder_, [before] { return json::write(*before); }, now, drastic && had > 0);
   } else if (!st) {
     // The kept file could not be used: it is set aside, never overwritten.
     fs::rename(folder_ / "state.json", folder_ / ("state.damaged-" + std::to_string(now) + ".json"), ec);

@@ -84,7 +84,7 @@ void prune(const fs::path& folder) {
 
 }  // namespace
 
-void keepVersions(const fs::path& folder, const std::string& state, std::int64_t now, bool before) {
+void keepVersions(const fs::path& folder, const std::function<std::string()>& state, std::int64_t now, bool before) {
   const fs::path dir = folder / "versions";
   if (!files::mkdirs(dir)) return;
   const std::int64_t day = daysOf(now);
@@ -98,7 +98,11 @@ void keepVersions(const fs::path& folder, const std::string& state, std::int64_t
                   static_cast<long long>(ms % 1000));
     names.push_back("before-" + dateOf(day) + time);
   }
-  for (const auto& name : names) (void)files::create(dir / (name + ".json"), state);
+  std::error_code ec;
+  std::erase_if(names, [&](const std::string& name) { return fs::exists(dir / (name + ".json"), ec); });
+  if (names.empty()) return;
+  const std::string text = state();
+  for (const auto& name : names) (void)files::create(dir / (name + ".json"), text);
   prune(folder);
 }
 

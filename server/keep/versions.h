@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,11 +15,12 @@
 
 namespace keep {
 
-// Keeps `state` (the kept list's text as it is before a change made at `now`, Unix
-// milliseconds) as the day's and the week's version when those are not kept yet, and as a
-// "before" version when `before` is true; then lets the oldest versions go. Best effort: a
-// version that cannot be written never stops the change.
-void keepVersions(const std::filesystem::path& folder, const std::string& state, std::int64_t now, bool before);
+// Keeps the kept list's text as it is before a change made at `now` (Unix milliseconds), which
+// `state` writes when asked (only when a version is due), as the day's and the week's version
+// when those are not kept yet, and as a "before" version when `before` is true; then lets the
+// oldest versions go. Best effort: a version that cannot be written never stops the change.
+void keepVersions(const std::filesystem::path& folder, const std::function<std::string()>& state, std::int64_t now,
+                  bool before);
 
 // The kept versions, newest first: [{"name", "saved_at", "count"}]; an unreadable one is left out.
 nlohmann::json listVersions(const std::filesystem::path& folder);
