@@ -1,6 +1,6 @@
 // The Windows executable itself, run under wine and driven from Linux with Chromium against
-// the stand-in store: its settings under a fresh APPDATA whose path is Persian, as for the
-// Windows user علی.
+// the stand-in store: its settings and the kept price list under a fresh APPDATA whose path is
+// Persian, as for the Windows user علی.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
@@ -63,6 +63,27 @@ describe('the Windows program under wine', () => {
     const all = await (await fetch(`${app.origin}/woo/all`, { method: 'POST' })).json();
     assert.equal(all.items.length, (await store.control('GET', 'items')).length);
     await s.close();
+  });
+
+  it('keeps the price list in the Persian user folder and offers it back to a fresh browser', async () => {
+    const s = await openPage(browser, app.url, { beforeLoad: (page) => page.clock.install() });
+    await s.page.evaluate(() => saveAll([{ id: 1, name: 'چای', price: 1000, status: 'موجود', stock: 1 }]));
+    await s.page.reload();
+    await s.page.waitForSelector('#tbody tr');
+    await s.page.clock.runFor(10_000);
+    const file = join(appdata, 'SarvelPriceManager', 'list', 'state.json');
+    let kept;
+    for (let tries = 0; tries < 200 && !kept; tries++) {
+      kept = await readFile(file, 'utf8').catch(() => undefined);
+      if (!kept) await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+    assert.equal(JSON.parse(kept).products[0].name, 'چای');
+    await s.close();
+
+    const fresh = await openPage(browser, app.url);
+    await fresh.page.waitForFunction(() => readAll().then((all) => all.length === 1));
+    assert.match(fresh.dialogs[0].message, /^فهرست قیمتی در این رایانه نگه داشته شده است \(۱ کالا،/);
+    await fresh.close();
   });
 
   it('a second start opens the browser through rundll32 on the first and ends at once', async () => {

@@ -42,14 +42,14 @@ describe('adding', () => {
     const { page } = s;
     assert.equal(await page.evaluate(() => document.activeElement.id), 'newCategoryName');
     await page.fill('#newCategoryName', '  لوازم  ');
-    await page.click('text=افزودن');
+    await page.click('#categoryModal button:text-is("افزودن")');
     assert.equal(s.dialogs.at(-1).message, 'دسته‌بندی ایجاد شد. اکنون می‌توانید کالاهای این دسته را تعریف کنید.');
     assert.equal(await page.inputValue('#newCategoryName'), '');
     assert.deepEqual(await saved(page), ['ابزار', 'روشنایی', 'لوازم']);
     assert.ok((await page.$$eval('#cat option', (os) => os.map((o) => o.value))).includes('لوازم'));
     for (const name of [' ابزار', APOSTROPHE]) {
       await page.fill('#newCategoryName', name);
-      await page.click('text=افزودن');
+      await page.click('#categoryModal button:text-is("افزودن")');
       assert.equal(s.dialogs.at(-1).message, 'این دسته‌بندی از قبل وجود دارد.', name);
     }
     assert.equal(s.dialogs.length, 3);

@@ -48,7 +48,7 @@ describe('two tabs', () => {
 
     // A category added in one tab is offered in the other.
     await b.fill('#newCategoryName', 'روشنایی');
-    await b.click('text=افزودن');
+    await b.click('#categoryModal button:text-is("افزودن")');
     await a.waitForFunction(() => [...document.querySelectorAll('#cat option')].some((o) => o.value === 'روشنایی'));
     await s.close();
   });
