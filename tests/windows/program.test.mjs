@@ -82,6 +82,8 @@ describe('the Windows program under wine', () => {
 
     const fresh = await openPage(browser, app.url);
     await fresh.page.waitForFunction(() => readAll().then((all) => all.length === 1));
+    // The dialog's event may reach this process a moment after the page went on.
+    for (let tries = 0; tries < 100 && !fresh.dialogs.length; tries++) await new Promise((resolve) => setTimeout(resolve, 50));
     assert.match(fresh.dialogs[0].message, /^فهرست قیمتی در این رایانه نگه داشته شده است \(۱ کالا،/);
     await fresh.close();
   });

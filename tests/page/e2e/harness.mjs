@@ -166,7 +166,8 @@ export async function openPage(browser, url, { beforeLoad, ...contextOptions } =
   page.on('pageerror', (error) => session.errors.push(error));
   page.on('dialog', (dialog) => {
     session.dialogs.push({ type: dialog.type(), message: dialog.message() });
-    return session.acceptDialogs ? dialog.accept() : dialog.dismiss();
+    // A dialog still open when its page closes is gone before it can be answered.
+    return (session.acceptDialogs ? dialog.accept() : dialog.dismiss()).catch(() => {});
   });
   if (beforeLoad) await beforeLoad(page);
   await page.goto(url);
