@@ -82,8 +82,7 @@ nlohmann::json kept_list::summary() {
   if (!*st) return {{"count", 0}};
   const nlohmann::json& s = **st;
   std::set<std::string> pictures;
-  for (const auto& p : s["products"])
-    if (p.is_object() && p.contains("imageRef") && pictureName(p["imageRef"])) pictures.insert(p["imageRef"].get<std::string>());
+  namedPictures(s, pictures);
   return {{"count", s["products"].size()}, {"pictures", pictures}, {"revision", s["revision"]},
           {"saved_at", s["saved_at"]}, {"writer", s.value("writer", "")}};
 }

@@ -47,13 +47,6 @@ std::map<std::string, std::vector<std::string>, std::less<>> byKind(const fs::pa
   return out;
 }
 
-// Every picture a state's text names.
-void namedPictures(const std::string& text, std::set<std::string>& names) {
-  auto doc = json::read(text);
-  if (!doc || !doc->is_object() || !doc->contains("products") || !(*doc)["products"].is_array()) return;
-  for (const auto& p : (*doc)["products"])
-    if (p.is_object() && p.contains("imageRef") && p["imageRef"].is_string()) names.insert(p["imageRef"].get<std::string>());
-}
 
 // Lets the oldest versions of each kind go, then every picture that neither the kept list nor a
 // version names. Nothing is removed when a state cannot be read: its pictures are not known.
@@ -74,8 +67,9 @@ void prune(const fs::path& folder) {
     for (const auto& n : names) states.push_back(dir / (n + ".json"));
   for (const auto& state : states) {
     auto text = files::read(state);
-    if (!text) return;
-    namedPictures(*text, named);
+    auto doc = text ? json::read(*text) : std::unexpected(std::string());
+    if (!doc) return;
+    namedPictures(*doc, named);
   }
   std::error_code ec;
   for (fs::directory_iterator it(folder / "pictures", ec), end; !ec && it != end; it.increment(ec))
@@ -83,6 +77,12 @@ void prune(const fs::path& folder) {
 }
 
 }  // namespace
+
+void namedPictures(const nlohmann::json& state, std::set<std::string>& names) {
+  if (!state.is_object() || !state.contains("products") || !state["products"].is_array()) return;
+  for (const auto& p : state["products"])
+    if (p.is_object() && p.contains("imageRef") && p["imageRef"].is_string()) names.insert(p["imageRef"].get<std::string>());
+}
 
 void keepVersions(const fs::path& folder, const std::function<std::string()>& state, std::int64_t now, bool before) {
   const fs::path dir = folder / "versions";

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ namespace keep {
 // oldest versions go. Best effort: a version that cannot be written never stops the change.
 void keepVersions(const std::filesystem::path& folder, const std::function<std::string()>& state, std::int64_t now,
                   bool before);
+
+// Adds every picture that the kept state `state` names to `names`.
+void namedPictures(const nlohmann::json& state, std::set<std::string>& names);
 
 // The kept versions, newest first: [{"name", "saved_at", "count"}]; an unreadable one is left out.
 nlohmann::json listVersions(const std::filesystem::path& folder);
