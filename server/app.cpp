@@ -132,7 +132,7 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
 std::map<std::string, router::handler, std::less<>> routesOf(const options& o, std::atomic<int>& running,
                                                              operations& ops) {
   auto all = storeRoutes(o, running, ops);
-  if (o.keep) all.merge(keep::routes(std::make_shared<keep::kept_list>(dir() / "list", o.now)));
+  if (o.keep) all.merge(keep::routes(std::make_shared<keep::kept_list>(dir() / "list", o.now, o.keepSave)));
   return all;
 }
 

@@ -9,6 +9,7 @@
 
 #include <httplib.h>
 
+#include "keep/kept_list.h"
 #include "platform/system.h"
 #include "router.h"
 #include "store/client.h"
@@ -47,6 +48,8 @@ struct options {
   std::chrono::milliseconds headWithin = std::chrono::seconds(10);
   // Whether the price list is kept on disk ("/keep/" routes); tests of other things leave it out.
   bool keep = true;
+  // Writes the kept list's state file; tests stop it half-way.
+  keep::saver keepSave = files::replace;
   // The time in Unix milliseconds, which dates the kept list's versions; tests move it.
   std::function<std::int64_t()> now = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

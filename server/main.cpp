@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "app.h"
 
@@ -37,6 +40,18 @@ int main() {
         if (std::from_chars(text, text + n, ms).ec == std::errc()) return ms;
       }
       return real();
+    };
+  // While the file SARVEL_TEST_HOLD_KEPT_WRITE names exists, a write of the kept list stops
+  // half-way, as if the power went: half its bytes in the temporary file, then no more. It
+  // writes "<file>.held" to say so, and the test ends the program there.
+  if (const char* hold = std::getenv("SARVEL_TEST_HOLD_KEPT_WRITE"))
+    o.keepSave = [marker = std::filesystem::path(hold)](const std::filesystem::path& file, std::string_view bytes) {
+      if (!std::filesystem::exists(marker)) return files::replace(file, bytes);
+      std::ofstream(file.parent_path() / ("." + file.filename().string() + ".held"), std::ios::binary)
+              .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2))
+          << std::flush;
+      std::ofstream(marker.string() + ".held") << "held";
+      for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     };
   return serve(std::move(o));
 }

@@ -1,5 +1,5 @@
 // The product editor's category field `eCat`: its choices are the page's categories, refilled
-// after every change of the products or the saved category list.
+// after every change of the products or the saved category list that may change them.
 import { $, refillChoices } from '../shared/dom.js';
 import { categories } from '../shared/categories.js';
 import { onProductsChanged } from '../shared/products.js';
@@ -9,7 +9,9 @@ export function refillCategoryField() {
   refillChoices($('eCat'), [], categories());
 }
 
-/** Keeps the field's choices in step with every change. */
+/** Keeps the field's choices in step with every change but a row's own edit, which keeps the category. */
 export function wireCategoryField() {
-  onProductsChanged(() => refillCategoryField());
+  onProductsChanged(({ source }) => {
+    if (source !== 'row') refillCategoryField();
+  });
 }

@@ -12,12 +12,15 @@ export const PICTURES_MOST = 6 * 1024 * 1024;
 
 /**
  * What is still to be sent.
- * @typedef {{ids: Set<*>, removed: Set<*>, whole: boolean, settings: boolean, any: boolean}} Pending
+ * `categories`: a change that may have changed the categories (every change but a row's own
+ * edit), so that the sorted list of them is worked out only then.
+ * @typedef {{ids: Set<*>, removed: Set<*>, whole: boolean, settings: boolean, categories: boolean,
+ *   any: boolean}} Pending
  */
 
 /** @returns {Pending} nothing to send */
 export function nothingPending() {
-  return { ids: new Set(), removed: new Set(), whole: false, settings: false, any: false };
+  return { ids: new Set(), removed: new Set(), whole: false, settings: false, categories: false, any: false };
 }
 
 /**
@@ -44,6 +47,7 @@ export function notePending(pending, change) {
     pending.ids.delete(id);
   }
   if (change.source === 'settings') pending.settings = true;
+  if (change.source !== 'row') pending.categories = true;
   pending.any = true;
   return true;
 }

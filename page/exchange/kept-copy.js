@@ -103,7 +103,8 @@ async function keep(work, replace = false) {
   }
   const body = {
     writer: writer(), base: base(), whole: work.whole, replace, products: records, removed: [...work.removed],
-    categories: categories(), adText: adText(), ...(work.settings ? { settings: appSettings } : {}),
+    adText: adText(), ...(work.whole || work.categories ? { categories: categories() } : {}),
+    ...(work.settings ? { settings: appSettings } : {}),
   };
   const { status, reply } = await keepRequest('/keep/change', body);
   if (status === 200) return adoptRevision(reply.revision);

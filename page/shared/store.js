@@ -3,7 +3,7 @@
 // thousand pictures out of it took longer than everything else the start-up does, and the first
 // drawing needs none of them, so a second object store, "outlines", holds every record without
 // its picture, a hundred records to an entry, and every write keeps both in step in one
-// transaction. Every operation opens its own connection and works in one transaction of its own,
+// transaction. Every operation works in one transaction of its own on the page's one connection,
 // so writes land in the order the page issued them.
 import { PICTURE_LATER, pictureLater } from './picture-later.js';
 
@@ -90,19 +90,46 @@ export function openDB() {
   });
 }
 
+/** The page's connection once opened (see `connected`). */
+let connection = null;
+
+/**
+ * The page's one connection, opened at first use and then kept: opening a connection cost the
+ * main thread more than writing a record. Another page that upgrades or deletes the database asks
+ * it to close; it is then let go, and the next operation opens a new one.
+ * @returns {Promise<IDBDatabase>}
+ */
+function connected() {
+  if (!connection) {
+    const opened = openDB().then((db) => {
+      const letGo = () => {
+        db.close();
+        if (connection === opened) connection = null;
+      };
+      db.onversionchange = letGo;
+      db.onclose = letGo;
+      return db;
+    });
+    opened.catch(() => {
+      if (connection === opened) connection = null;
+    });
+    connection = opened;
+  }
+  return connection;
+}
+
 /**
  * Runs `work` on both stores inside one transaction and settles when the transaction does.
  * A request that throws (a record without a valid id, a value that cannot be cloned), at once
  * or in a step that `work` runs later through `step`, aborts the whole transaction, so a
- * half-done write never reaches the disk. The connection is released as soon as the
- * transaction is queued; the transaction still runs.
+ * half-done write never reaches the disk.
  * @param {IDBTransactionMode} mode
  * @param {(products: IDBObjectStore, outlines: IDBObjectStore, step: (fn: Function) => Function) => IDBRequest|void} work
  *   returns the request whose result to resolve with
  * @returns {Promise<*>}
  */
 async function inTransaction(mode, work) {
-  const db = await openDB();
+  const db = await connected();
   return new Promise((resolve, reject) => {
     let tx;
     let request;
@@ -122,8 +149,6 @@ async function inTransaction(mode, work) {
       tx?.abort();
       reject(error);
       return;
-    } finally {
-      db.close();
     }
     tx.oncomplete = () => resolve(request?.result);
     tx.onerror = (event) => reject(event.target.error);

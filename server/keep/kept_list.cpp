@@ -62,11 +62,25 @@ std::expected<nlohmann::json, std::string> readState(const fs::path& file) {
 
 }  // namespace
 
-kept_list::kept_list(fs::path folder, std::function<std::int64_t()> now)
-    : folder_(std::move(folder)), now_(std::move(now)) {}
+kept_list::kept_list(fs::path folder, std::function<std::int64_t()> now, saver save)
+    : folder_(std::move(folder)), now_(std::move(now)), save_(std::move(save)) {}
+
+// A program ended while writing leaves its temporary file (named with a leading dot) beside the
+// file it was writing; the file itself still holds its last complete content. The sweep waits
+// for the first request, when this program surely holds the port: a second start, which only
+// opens a tab, must not take the temporaries of the one writing.
+void kept_list::sweep() {
+  if (swept_) return;
+  swept_ = true;
+  std::error_code ec;
+  for (const fs::path& dir : {folder_, folder_ / "pictures", folder_ / "versions"})
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().filename().string().starts_with(".")) fs::remove(it->path(), ec);
+}
 
 std::expected<nlohmann::json*, std::string> kept_list::loaded() {
   if (state_) return &*state_;
+  sweep();
   std::error_code ec;
   if (!fs::exists(folder_ / "state.json", ec)) return nullptr;
   auto doc = readState(folder_ / "state.json");
@@ -164,7 +178,7 @@ std::expected<std::int64_t, refusal> kept_list::apply(const change& c) {
     // The kept file could not be used: it is set aside, never overwritten.
     fs::rename(folder_ / "state.json", folder_ / ("state.damaged-" + std::to_string(now) + ".json"), ec);
   }
-  if (auto saved = files::replace(folder_ / "state.json", json::write(next)); !saved)
+  if (auto saved = save_(folder_ / "state.json", json::write(next)); !saved)
     return std::unexpected(refusal{500, {{"error", "فهرست در پوشهٔ برنامه نوشته نشد: " + saved.error()}}});
   state_ = std::move(next);
   return (*state_)["revision"].get<std::int64_t>();

@@ -13,9 +13,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/files.h"
 
 namespace keep {
 
@@ -36,10 +39,14 @@ struct refusal {
   nlohmann::json reply;
 };
 
+// Puts the bytes in place of a file in one step (files::replace); tests hold it half-way.
+using saver = std::function<std::expected<void, std::string>(const std::filesystem::path&, std::string_view)>;
+
 class kept_list {
  public:
-  // `folder` holds the kept list; `now` gives the time in Unix milliseconds.
-  kept_list(std::filesystem::path folder, std::function<std::int64_t()> now);
+  // `folder` holds the kept list; `now` gives the time in Unix milliseconds; `save` writes the
+  // state file.
+  kept_list(std::filesystem::path folder, std::function<std::int64_t()> now, saver save = files::replace);
 
   // {"count", "saved_at", "revision", "writer", "pictures": [names]} of the kept list; {"count": 0}
   // when none is kept; {"count": 0, "error": <Persian>} when the kept file cannot be used.
@@ -64,10 +71,13 @@ class kept_list {
 
  private:
   std::expected<nlohmann::json*, std::string> loaded();
+  void sweep();
 
   std::mutex mu_;
   std::filesystem::path folder_;
   std::function<std::int64_t()> now_;
+  saver save_;
+  bool swept_ = false;
   std::optional<nlohmann::json> state_;  // the kept state once read
 };
 

@@ -27,14 +27,16 @@ export function freePort() {
  * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
  * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
  * Resolves once the app has said the port it listens on, so no other process can pass for it.
- * @param {{ env?: Record<string, string> }} [options] extra environment for the process
- * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void> }>}
- *   url is the page's address ("/app/"); stop ends the process and removes the folders
+ * @param {{ env?: Record<string, string>, folder?: string }} [options] extra environment for the
+ *   process; the folders of an earlier run to start with, which the caller then removes
+ * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void>,
+ *   cut: () => Promise<void> }>} url is the page's address ("/app/"); stop ends the process and
+ *   removes the folders it made; cut kills the process and leaves the folders
  */
-export async function startApp({ env = {} } = {}) {
+export async function startApp({ env = {}, folder } = {}) {
   const exe = process.env.SARVEL_EXE;
   if (!exe) throw new Error('SARVEL_EXE must name the built sarvel-price-manager executable');
-  const dataDir = await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
+  const dataDir = folder ?? await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
   const child = spawn(exe, [], {
     env: {
       ...process.env,
@@ -56,11 +58,16 @@ export async function startApp({ env = {} } = {}) {
   child.stderr.on('data', (chunk) => { stderr += chunk; });
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
 
-  const stop = async () => {
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  const end = async (signal) => {
+    if (child.exitCode === null && child.signalCode === null) child.kill(signal);
     await exited;
-    await rm(dataDir, { recursive: true, force: true });
   };
+  const stop = async () => {
+    await end('SIGTERM');
+    if (!folder) await rm(dataDir, { recursive: true, force: true });
+  };
+  // Ends the program at once, as a power cut would, leaving its folder as it was.
+  const cut = () => end('SIGKILL');
   let port;
   try {
     port = await portSaid(child.stdout, exited, () => stderr);
@@ -69,7 +76,7 @@ export async function startApp({ env = {} } = {}) {
     throw error;
   }
   const origin = `http://127.0.0.1:${port}`;
-  return { url: `${origin}/app/`, origin, port, dataDir, stop };
+  return { url: `${origin}/app/`, origin, port, dataDir, stop, cut };
 }
 
 /**

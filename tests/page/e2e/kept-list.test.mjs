@@ -5,7 +5,7 @@
 // Playwright's clock.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { writeFile, rm } from 'node:fs/promises';
+import { access, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, nextDialogs, openPage, startApp } from './harness.mjs';
@@ -16,15 +16,21 @@ const clockFile = join(tmpdir(), `sarvel-kept-clock-${process.pid}`);
 let now = Date.UTC(2026, 11, 16, 8);
 const running = {};
 
+const holdFile = join(tmpdir(), `sarvel-kept-hold-${process.pid}`);
+const keptEnv = { SARVEL_TEST_NO_KEPT_LIST: '0', SARVEL_TEST_HOLD_KEPT_WRITE: holdFile };
+
 before(async () => {
   await writeFile(clockFile, String(now));
-  running.app = await startApp({ env: { SARVEL_TEST_NO_KEPT_LIST: '0', SARVEL_TEST_NOW_FILE: clockFile } });
+  running.app = await startApp({ env: { ...keptEnv, SARVEL_TEST_NOW_FILE: clockFile } });
   running.browser = await launchBrowser();
 });
 after(async () => {
   await running.browser?.close();
   await running.app?.stop();
   await rm(clockFile, { force: true });
+  await rm(holdFile, { force: true });
+  await rm(`${holdFile}.held`, { force: true });
+  await rm(running.app?.dataDir, { recursive: true, force: true });
 });
 
 const kept = async (path = '/keep/summary') => (await fetch(running.app.origin + path)).json();
@@ -37,6 +43,15 @@ async function keptWhen(check) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   throw new Error(`the kept list never came to the state awaited: ${JSON.stringify(await kept())}`);
+}
+
+/** Resolves once `file` exists: the program writes it when it has stopped where the test holds it. */
+async function fileWhen(file) {
+  for (let tries = 0; tries < 200; tries++) {
+    if (await access(file).then(() => true, () => false)) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`${file} never came`);
 }
 
 /** A fresh browser profile on the page's clock, with every request to "/keep/" recorded. */
@@ -133,5 +148,32 @@ describe('the price list kept on disk', () => {
     assert.equal(summary.count, 30);
     await first.close();
     await second.close();
+  });
+
+  it('leaves the last complete list readable when the program dies while writing', async () => {
+    const third = await browserProfile();
+    const offered = nextDialogs(third, 2);
+    await third.page.reload();
+    await offered;
+    const before = await stored(third.page);
+    const folder = running.app.dataDir;
+
+    await writeFile(holdFile, '');
+    await editPrice(third.page, 10, '7777');
+    await third.page.clock.runFor(10_000);
+    await fileWhen(`${holdFile}.held`);
+    await running.app.cut();
+    await third.close();
+
+    running.app = await startApp({ env: { ...keptEnv, SARVEL_TEST_NOW_FILE: clockFile }, folder });
+    const fourth = await browserProfile();
+    const offeredAgain = nextDialogs(fourth, 2);
+    await fourth.page.reload();
+    await offeredAgain;
+    assert.deepEqual(await stored(fourth.page), before, 'the list as it was before the cut write');
+    const left = await readdir(join(folder, 'SarvelPriceManager', 'list')).catch(() => null);
+    assert.ok(left, 'the kept list\'s folder is where the test looks');
+    assert.deepEqual(left.filter((name) => name.startsWith('.')), [], 'the half-written file is swept');
+    await fourth.close();
   });
 });

@@ -5,7 +5,9 @@ import {
 } from '../../../../page/exchange/kept-change.js';
 import { PICTURE_LATER } from '../../../../page/shared/picture-later.js';
 
-const shape = (p) => ({ ids: [...p.ids], removed: [...p.removed], whole: p.whole, settings: p.settings, any: p.any });
+const shape = (p) => ({
+  ids: [...p.ids], removed: [...p.removed], whole: p.whole, settings: p.settings, categories: p.categories, any: p.any,
+});
 
 describe('what the kept copy is sent', () => {
   it('gathers the changes of this tab, not the start-up load nor another tab\'s', () => {
@@ -13,13 +15,14 @@ describe('what the kept copy is sent', () => {
     assert.equal(notePending(p, { source: 'start', whole: true }), false);
     assert.equal(notePending(p, { source: 'other-tab' }), false);
     notePending(p, { source: 'row', ids: [1, 2] });
+    assert.equal(p.categories, false, 'a row\'s own edit keeps the categories');
     notePending(p, { source: 'editor', removed: [2] });
     notePending(p, { source: 'import', ids: [3] });
     notePending(p, { source: 'settings' });
-    assert.deepEqual(shape(p), { ids: [1, 3], removed: [2], whole: false, settings: true, any: true });
+    assert.deepEqual(shape(p), { ids: [1, 3], removed: [2], whole: false, settings: true, categories: true, any: true });
     notePending(p, { source: 'restore', whole: true });
     notePending(p, { source: 'row', ids: [4] });
-    assert.deepEqual(shape(p), { ids: [4], removed: [], whole: true, settings: true, any: true });
+    assert.deepEqual(shape(p), { ids: [4], removed: [], whole: true, settings: true, categories: true, any: true });
   });
 
   it('puts what could not be sent back before what came since', () => {
@@ -28,7 +31,7 @@ describe('what the kept copy is sent', () => {
     const unsent = nothingPending();
     notePending(unsent, { source: 'row', ids: [1, 2] });
     putBack(since, unsent);
-    assert.deepEqual(shape(since), { ids: [2], removed: [1], whole: false, settings: false, any: true });
+    assert.deepEqual(shape(since), { ids: [2], removed: [1], whole: false, settings: false, categories: true, any: true });
   });
 
   it('waits for a pause in the changes, but not longer than a few seconds after the first', () => {
