@@ -29,17 +29,19 @@ export function normPrice(value) {
   return Number.isFinite(n) ? n : 0;
 }
 
-// A plain decimal: ASCII digits, optional sign, point and exponent. Persian digits do not qualify.
+// A plain decimal: ASCII digits, optional sign, point and exponent.
 const DECIMAL = /^[+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?$/i;
 
 /**
- * A spreadsheet cell as a number: thousands separators ("," and "،") and white space are dropped;
- * what is then no plain decimal number, negative or not finite gives 0. Fractions stay.
+ * A spreadsheet cell as a number: Persian and Arabic-Indic digits read as the digits they are,
+ * the Persian decimal mark «٫» as the point; thousands separators ("," "،" "٬") and white space
+ * are dropped; what is then no plain decimal number, negative or not finite gives 0. Fractions
+ * stay. A price typed in Persian digits was once read as 0, and the import wiped the price.
  * @param {unknown} text
  * @returns {number}
  */
 export function sheetNumber(text) {
-  const t = String(text ?? '').replace(/[,،\s]/g, '');
+  const t = asciiDigits(String(text ?? '')).replace(/[,،٬\s]/g, '').replace('٫', '.');
   if (!DECIMAL.test(t)) return 0;
   const n = Number(t);
   return Number.isFinite(n) && n > 0 ? n : 0;

@@ -45,18 +45,21 @@ async function keptWhen(check) {
   throw new Error(`the kept list never came to the state awaited: ${JSON.stringify(await kept())}`);
 }
 
-/** Resolves once `file` exists: the program writes it when it has stopped where the test holds it. */
-async function fileWhen(file) {
+/** Resolves once `check` holds; `what` names it when it never does. */
+async function until(check, what) {
   for (let tries = 0; tries < 200; tries++) {
-    if (await access(file).then(() => true, () => false)) return;
+    if (await check()) return;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  throw new Error(`${file} never came`);
+  throw new Error(`${what} never came`);
 }
 
-/** A fresh browser profile on the page's clock, with every request to "/keep/" recorded. */
+/**
+ * A fresh browser profile on the page's clock, with every request to "/keep/" recorded. It opens
+ * on a blank page: the app, opened by the caller, may offer the kept list as it starts.
+ */
 async function browserProfile() {
-  const s = await openPage(running.browser, running.app.url, { beforeLoad: (page) => page.clock.install() });
+  const s = await openPage(running.browser, 'about:blank', { beforeLoad: (page) => page.clock.install() });
   s.sent = [];
   s.page.on('request', (request) => {
     if (new URL(request.url()).pathname.startsWith('/keep/') && request.method() === 'POST') {
@@ -85,6 +88,7 @@ describe('the price list kept on disk', () => {
   it('keeps a list whole, then one edit as one record, and offers it back exactly to a new browser', async () => {
     first = await browserProfile();
     const { page } = first;
+    await page.goto(running.app.url);
     const pictures = await samplePictures(page, 3, 300);
     await page.evaluate((records) => saveAll(records), sampleProducts(30, { pictures, withPictures: 10 }));
     await page.reload();
@@ -93,6 +97,9 @@ describe('the price list kept on disk', () => {
     const whole = await keptWhen((s) => s.count === 30);
     assert.equal(whole.pictures.length, 3, 'each picture kept once');
 
+    // The browser tells of a request a moment after it went; the whole list's is awaited so
+    // that what the edit sends is all that is recorded next.
+    await until(() => first.sent.some((r) => r.body.includes('"whole":true')), 'the whole list\'s request');
     first.sent.length = 0;
     await editPrice(page, 7, '123456');
     await page.clock.runFor(10_000);
@@ -104,7 +111,7 @@ describe('the price list kept on disk', () => {
 
     second = await browserProfile();
     const offered = nextDialogs(second, 2);
-    await second.page.reload();
+    await second.page.goto(running.app.url);
     const [question] = await offered;
     assert.match(question, /^فهرست قیمتی در این رایانه نگه داشته شده است \(۳۰ کالا، آخرین تغییر .+\)\. این فهرست بازگردانده شود؟$/);
     assert.deepEqual(await stored(second.page), await stored(page));
@@ -153,7 +160,7 @@ describe('the price list kept on disk', () => {
   it('leaves the last complete list readable when the program dies while writing', async () => {
     const third = await browserProfile();
     const offered = nextDialogs(third, 2);
-    await third.page.reload();
+    await third.page.goto(running.app.url);
     await offered;
     const before = await stored(third.page);
     const folder = running.app.dataDir;
@@ -161,14 +168,16 @@ describe('the price list kept on disk', () => {
     await writeFile(holdFile, '');
     await editPrice(third.page, 10, '7777');
     await third.page.clock.runFor(10_000);
-    await fileWhen(`${holdFile}.held`);
+    // The program writes this file when it has stopped where the test holds it.
+    await until(() => access(`${holdFile}.held`).then(() => true, () => false), 'the held write');
+    await rm(holdFile);
     await running.app.cut();
     await third.close();
 
     running.app = await startApp({ env: { ...keptEnv, SARVEL_TEST_NOW_FILE: clockFile }, folder });
     const fourth = await browserProfile();
     const offeredAgain = nextDialogs(fourth, 2);
-    await fourth.page.reload();
+    await fourth.page.goto(running.app.url);
     await offeredAgain;
     assert.deepEqual(await stored(fourth.page), before, 'the list as it was before the cut write');
     const left = await readdir(join(folder, 'SarvelPriceManager', 'list')).catch(() => null);
