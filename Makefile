@@ -39,8 +39,9 @@ test-unit:
 test-store:
 	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/store/
 
+# Two files at a time: each spends most of its time waiting on its browser or the program.
 test-e2e:
-	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=1 tests/page/e2e/
+	SARVEL_EXE=$(abspath $(BUILD))/sarvel-price-manager node --test --test-concurrency=2 tests/page/e2e/
 
 # wine keeps its Windows folders in a prefix of the build's own, made on first use.
 windows test-windows: export WINEPREFIX = $(abspath $(WINBUILD))/wine
