@@ -1,12 +1,14 @@
 // The price list kept on disk, at 5,000 products of which 1,000 have pictures: the time from
-// restoring a backup to the whole list being on disk, then for one price typed in the list the
-// bytes sent to the program and the page's main-thread work from the key press until the program
-// has written it. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
+// restoring a backup to the whole list being on disk; for one price typed in the list the bytes
+// sent to the program and the page's main-thread work from the key press until the program has
+// written it; and the time from choosing a supplier's workbook of 5,000 rows, one price in ten
+// changed, to the import being on disk. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
 import { rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchBrowser, openPage, startApp } from '../tests/page/e2e/harness.mjs';
 import { sampleProducts, samplePictures } from '../tests/page/e2e/sample-products.mjs';
+import { supplierWorkbook } from '../tests/page/fixtures/workbooks.mjs';
 
 const PRODUCTS = 5000;
 const WITH_PICTURES = 1000;
@@ -54,9 +56,24 @@ try {
   const work = (await taskTime()) - before;
   const afterWhole = sent.slice(sent.findIndex((body) => body.includes('"whole":true')) + 1);
 
+  const edited = await kept();
+  const sheet = join(tmpdir(), `sarvel-kept-bench-${process.pid}.xlsx`);
+  await writeFile(sheet, await supplierWorkbook(products.map((p, i) => ({ ...p, price: i % 10 ? p.price : p.price + 1000 }))));
+  const reported = new Promise((resolve) => {
+    let alerts = 0;
+    page.on('dialog', (d) => { if (d.type() === 'alert' && ++alerts === 2) resolve(); });
+  });
+  const chosen = performance.now();
+  await page.setInputFiles('#excelInput', sheet);
+  await reported;
+  await rm(sheet);
+  await keptWhen((k) => k.revision > edited.revision);
+  const importToDisk = performance.now() - chosen;
+
   console.log(`kept-copy: ${PRODUCTS} products (${WITH_PICTURES} with pictures): restored to on disk in `
     + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${afterWhole.reduce((a, b) => a + b.length, 0)} bytes sent, `
-    + `${(work * 1000).toFixed(1)} ms of main-thread work until kept`);
+    + `${(work * 1000).toFixed(1)} ms of main-thread work until kept; a ${PRODUCTS}-row workbook imported to on disk in `
+    + `${(importToDisk / 1000).toFixed(1)} s`);
   await s.close();
 } finally {
   await browser.close();
