@@ -9,6 +9,7 @@
 #include "page.h"
 #include "reply.h"
 #include "store/match.h"
+#include "store/pictures.h"
 #include "store/push.h"
 #include "store/scan.h"
 #include "store/undo.h"
@@ -125,6 +126,7 @@ std::map<std::string, router::handler, std::less<>> storeRoutes(const options& o
       {"/woo/create-drafts", with(woo::drafts)},
       {"/woo/last-push", woo::lastPush},
       {"/woo/undo", with(woo::undo)},
+      {"/woo/pictures", with(woo::pictures)},
   };
 }
 

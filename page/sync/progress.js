@@ -39,18 +39,21 @@ export function progressText(p) {
   if (n('variations') > 0) parts.push(fmt(n('variations')) + ' متغیر');
   if (n('variable_left') > 0) parts.push(fmt(n('variable_left')) + ' محصول متغیر مانده');
   if (n('to_write') > 0) parts.push('نوشته‌شده ' + fmt(n('written')) + ' از ' + fmt(n('to_write')));
+  if (n('pictures_total') > 0) parts.push('عکس ' + fmt(n('pictures')) + ' از ' + fmt(n('pictures_total')));
   if (p?.stopping) parts.push('در حال توقف...');
   return parts.join(' · ') || 'در حال آغاز...';
 }
 
 /**
- * The share done, from 0 to 1: items written when the operation writes, else pages read.
+ * The share done, from 0 to 1: pictures brought when the page counts pictures, items written
+ * when the operation writes, else pages read.
  * @param {object} p
  * @returns {number}
  */
 export function progressShare(p) {
   const n = (key) => Number(p?.[key]) || 0;
-  const [done, total] = n('to_write') > 0 ? [n('written'), n('to_write')] : [n('pages_read'), n('pages_total')];
+  const [done, total] = n('pictures_total') > 0 ? [n('pictures'), n('pictures_total')]
+    : n('to_write') > 0 ? [n('written'), n('to_write')] : [n('pages_read'), n('pages_total')];
   return total > 0 ? Math.min(1, done / total) : 0;
 }
 
@@ -91,22 +94,37 @@ async function poll(id) {
 }
 
 /**
+ * What a call run by {@link followed} may do with the box: show counters the page keeps itself
+ * (for work of many server requests, each of which counts anew), and learn whether the user asked
+ * to stop (between those requests, when none runs that the server could stop).
+ * @typedef {{show: (p: object) => void, stopAsked: () => boolean}} Watch
+ */
+
+/**
  * Runs `call` with a new operation id while the progress box follows it, then hides the box
  * (unless a later operation took it over). A failure after the user asked it to stop comes back
- * as {@link StoppedByUser}.
+ * as {@link StoppedByUser}. The box reads the server's counters, unless `polled` is false and the
+ * call shows its own.
  * @template T
- * @param {(id: string) => Promise<T>} call
+ * @param {(id: string, watch: Watch) => Promise<T>} call
+ * @param {{polled?: boolean}} [how]
  * @returns {Promise<T>}
  */
-export async function followed(call) {
+export async function followed(call, { polled = true } = {}) {
   const id = newOpId();
   current = id;
   $('wooProgressBar').value = 0;
   draw({});
   $('wooProgress').hidden = false;
-  const timer = setInterval(() => poll(id), POLL_MS);
+  const timer = polled ? setInterval(() => poll(id), POLL_MS) : undefined;
+  const watch = {
+    show: (p) => {
+      if (current === id) draw(p);
+    },
+    stopAsked: () => stopAsked === id,
+  };
   try {
-    return await call(id);
+    return await call(id, watch);
   } catch (error) {
     // The server says itself what a stop left as it was.
     throw stopAsked === id ? new StoppedByUser(error instanceof Error ? error.message : String(error)) : error;

@@ -121,12 +121,13 @@ function someNames(names) {
 
 /**
  * The question before store products are added to the list: the count first, then the first five
- * with the price the list will hold, in the shop's unit, the categories to be made and what the
- * owner should know of the rest.
+ * with the price the list will hold, in the shop's unit, the categories to be made, whether their
+ * pictures come too and what the owner should know of the rest.
  * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @param {boolean} [withPictures]
  * @returns {string}
  */
-export function addQuestion(plan) {
+export function addQuestion(plan, withPictures = false) {
   const { records } = plan;
   const line = (r) => `${r.name} | SKU: ${r.sku || '-'} | قیمت: ${displayMoney(r.price)} ${currencyLabel()}`;
   let question = `${fmt(records.length)} محصول سایت به فهرست افزوده شود؟` +
@@ -134,6 +135,9 @@ export function addQuestion(plan) {
     records.slice(0, 5).map(line).join('\n') + (records.length > 5 ? '\n...' : '');
   if (plan.categories.length > 0) {
     question += `\n\nدسته‌بندی‌های تازه (${fmt(plan.categories.length)}): ${someNames(plan.categories)}`;
+  }
+  if (withPictures) {
+    question += '\n\nعکس اول هر محصول هم از سایت گرفته و کوچک می‌شود؛ کالاها پس از رسیدن عکس‌ها افزوده می‌شوند.';
   }
   if (plan.withoutSku > 0) {
     question += `\n\n${fmt(plan.withoutSku)} محصول SKU ندارد و بعداً با سایت تطبیق داده نمی‌شود.`;
@@ -147,11 +151,13 @@ export function addQuestion(plan) {
 
 /**
  * The status line after store products were added: how many, the categories made, the prices to
- * check and what was left out.
+ * check, the products whose picture could not be brought and what was left out.
  * @param {ReturnType<typeof import('./added-products.js').additionPlan>} plan
+ * @param {{brought: number, noPicture: string[]}} [pictures] when pictures were asked for: how many
+ *   products got theirs, and the names of those whose picture could not be brought
  * @returns {string}
  */
-export function addedText(plan) {
+export function addedText(plan, pictures) {
   const parts = [`افزودن به فهرست تمام شد: ${fmt(plan.records.length)} کالا افزوده شد` +
     (plan.variations > 0 ? ` (${fmt(plan.variations)} تنوع).` : '.')];
   const named = (list, sentence) => {
@@ -159,6 +165,8 @@ export function addedText(plan) {
   };
   named(plan.categories, 'دسته‌بندی تازه ساخته شد');
   named(plan.unreadable, 'کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید');
+  if (pictures) parts.push(`عکس ${fmt(pictures.brought)} کالا از سایت آورده شد.`);
+  if (pictures) named(pictures.noPicture, 'کالا بی‌عکس ماند، چون عکس آن از سایت گرفته نشد');
   named(plan.inList, 'محصول افزوده نشد، چون SKU آن در فهرست هست');
   named(plan.repeated, 'محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود');
   return parts.join(' ');

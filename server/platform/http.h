@@ -21,8 +21,9 @@ namespace http {
 struct request {
   std::string method;                // "GET", "PUT", "POST"
   std::string url;                   // absolute, query included
-  std::string user;                  // HTTP Basic authentication
+  std::string user;                  // HTTP Basic authentication; none when both are empty
   std::string password;
+  std::string accept = "application/json";  // the "Accept" header
   std::optional<std::string> body;   // sent as "application/json" when given
   std::chrono::milliseconds timeout = std::chrono::seconds(180);  // from the start to the end of the body
   size_t cap = 33'554'432;           // bytes of body kept; the rest is not read

@@ -89,7 +89,7 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
       headers.reset(longer);
     }
   };
-  add("Accept: application/json");
+  add(("Accept: " + r.accept).c_str());
   add("Expect:");  // no wait for a "100 Continue" before a body: some servers never send it
   if (r.body) add("Content-Type: application/json");
 
@@ -99,9 +99,11 @@ std::expected<reply, std::string> send(const std::filesystem::path& ca, const re
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-  curl_easy_setopt(h, CURLOPT_USERNAME, r.user.c_str());
-  curl_easy_setopt(h, CURLOPT_PASSWORD, r.password.c_str());
+  if (!r.user.empty() || !r.password.empty()) {
+    curl_easy_setopt(h, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(h, CURLOPT_USERNAME, r.user.c_str());
+    curl_easy_setopt(h, CURLOPT_PASSWORD, r.password.c_str());
+  }
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");  // whatever compression curl can undo
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::chrono::milliseconds(r.timeout).count()));

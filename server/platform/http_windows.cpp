@@ -143,7 +143,9 @@ std::expected<reply, std::string> send(const request& r) {
 
   // Basic authentication sent with the first request, as curl does, rather
   // than after a challenge that a store may never send.
-  std::wstring lines = L"Accept: application/json\r\nAuthorization: " + wintext::wide(basic(r.user, r.password)) + L"\r\n";
+  std::wstring lines = L"Accept: " + wintext::wide(r.accept) + L"\r\n";
+  if (!r.user.empty() || !r.password.empty())
+    lines += L"Authorization: " + wintext::wide(basic(r.user, r.password)) + L"\r\n";
   if (r.body) lines += L"Content-Type: application/json\r\n";
   const std::string body = r.body.value_or("");
   if (!WinHttpSendRequest(h, lines.c_str(), static_cast<DWORD>(lines.size()),

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "base64.h"
 #include "json.h"
 #include "origin.h"
 #include "percent.h"
@@ -98,22 +99,6 @@ std::expected<answered, std::string> exchange(const client& c, http::request r) 
                              " بار پیاپی هدایت کرد؛ آخرین نشانی: " + storeAddress(next));
     r.url = next;
   }
-}
-
-std::string base64(std::string_view in) {
-  static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < in.size(); i += 3) {
-    const size_t left = in.size() - i;
-    unsigned n = static_cast<unsigned char>(in[i]) << 16;
-    if (left > 1) n |= static_cast<unsigned char>(in[i + 1]) << 8;
-    if (left > 2) n |= static_cast<unsigned char>(in[i + 2]);
-    out += digits[(n >> 18) & 63];
-    out += digits[(n >> 12) & 63];
-    out += left > 1 ? digits[(n >> 6) & 63] : '=';
-    out += left > 2 ? digits[n & 63] : '=';
-  }
-  return out;
 }
 
 std::string excerpt(std::string_view body, size_t bytes) { return std::string(unicode::trim(body).substr(0, bytes)); }
@@ -219,7 +204,7 @@ std::optional<std::array<std::chrono::seconds, 5>> pausesFrom(std::string_view t
 
 std::string hidingCredentials(std::string text, const conn& to) {
   // The longest first, so that a credential inside another is not left half hidden.
-  const std::string basic = to.secret.empty() ? "" : base64(to.key + ":" + to.secret);
+  const std::string basic = to.secret.empty() ? "" : base64::encode(to.key + ":" + to.secret);
   for (const std::string* secret : {&basic, &to.secret, &to.key}) {
     if (secret->empty()) continue;
     for (size_t at = 0; (at = text.find(*secret, at)) != std::string::npos; at += 3) text.replace(at, secret->size(), "***");

@@ -73,11 +73,12 @@ std::string movedReport(const conn& to, const std::string& movedTo) {
 }  // namespace
 
 // A product that manages its stock by quantity keeps a stock status of its own making: the page
-// says so before anyone tries to change it. The address, the categories and a variation's
-// attributes are what a store product brings when it is added to the list.
+// says so before anyone tries to change it. The address, the categories, a variation's
+// attributes and the pictures (a product's "images", a variation's own "image") are what a store
+// product brings when it is added to the list.
 const std::vector<std::string> siteFields = {
     "id", "name", "sku", "type", "status", "parent_id", "price", "regular_price", "sale_price", "stock_status",
-    "manage_stock", "stock_quantity", "backorders", "permalink", "categories", "attributes"};
+    "manage_stock", "stock_quantity", "backorders", "permalink", "categories", "attributes", "images", "image"};
 
 std::expected<scan, std::string> catalog(const client& c, const conn& to) {
   static const std::vector<std::string> everything;

@@ -111,6 +111,11 @@ void mountAdmin(httplib::Server& server, Stand& stand) {
     if (!products) return refuse(res, products.error());
     reply(res, stand.item(stand.add(std::move(products->front())).id));
   });
+  // A file of the media library: the body as it is, labelled with the request's "Content-Type".
+  server.Put(R"(/__stand/uploads/(.+))", [&](Req req, Res res) {
+    stand.upload(req.matches[1].str(), req.body, req.get_header_value("Content-Type"));
+    reply(res, {{"ok", true}});
+  });
   // One fault or an array of them, keys in snake case: {"path": "products", "page": 2, "times": 6, "status": 500}.
   server.Post("/__stand/faults", [&](Req req, Res res) {
     json doc = bodyOf(req);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -16,6 +17,7 @@ namespace wcstand {
 namespace {
 
 constexpr std::string_view prefix = "/wp-json/wc/v3/";
+constexpr std::string_view uploads = "/wp-content/uploads/";
 const std::string batchRoutes = R"(products(/\d+/variations)?/batch)";
 
 bool sameText(std::string_view a, std::string_view b) {
@@ -102,6 +104,17 @@ struct Stand::State {
   uint64_t releases = 0;
   size_t held = 0;
   std::atomic<long long> delay{0};  // milliseconds before each REST answer
+  std::map<std::string, std::pair<std::string, std::string>, std::less<>> files;  // upload -> bytes, type
+
+  // An upload as the web server answers it; WordPress's own page for a file it does not have.
+  Reply uploaded(std::string_view path) const {
+    if (auto f = files.find(path.substr(uploads.size())); f != files.end())
+      return {.status = 200, .body = f->second.first, .contentType = f->second.second};
+    return {.status = 404,
+            .body = "<!DOCTYPE html>\n<html lang=\"en-US\"><head><meta charset=\"UTF-8\"><title>Page not found"
+                    "</title></head>\n<body><h1>Oops! That page can&rsquo;t be found.</h1></body></html>\n",
+            .contentType = "text/html; charset=UTF-8"};
+  }
 
   // Every REST request passes here: logged, maybe held, maybe faulted, then answered by the store.
   void serve(const httplib::Request& req, httplib::Response& res) {
@@ -150,6 +163,8 @@ struct Stand::State {
            .body = answerWith->body,
            .contentType = answerWith->contentType,
            .headers = answerWith->headers};
+    } else if (route.starts_with(uploads)) {
+      r = uploaded(route);
     } else {
       Call call{.method = req.method,
                 .route = route,
@@ -223,6 +238,7 @@ std::expected<int, std::string> Stand::start() {
   };
   const std::string all = "/wp-json/.*";
   s.server->Get(all, rest).Post(all, rest).Put(all, rest).Patch(all, rest).Delete(all, rest).Options(all, rest);
+  s.server->Get(std::string(uploads) + ".*", rest);
   mountAdmin(*s.server, *this);
 
   const int port = o.port ? (s.server->bind_to_port(o.host, o.port) ? o.port : -1) : s.server->bind_to_any_port(o.host);
@@ -282,6 +298,11 @@ nlohmann::json Stand::item(int64_t id) const {
 nlohmann::json Stand::items() const {
   std::lock_guard lock(s_->mu);
   return s_->store.all();
+}
+
+void Stand::upload(std::string file, std::string bytes, std::string type) {
+  std::lock_guard lock(s_->mu);
+  s_->files[std::move(file)] = {std::move(bytes), std::move(type)};
 }
 
 void Stand::fault(Fault f) {

@@ -12,7 +12,7 @@
 //   EXPECT_EQ(store.log().size(), 4);
 //
 // Every answer closes its connection ("Connection: close"), so stopping never waits on an idle
-// client. Besides the REST API the stand-in serves its own control routes under "/__stand/" (see
+// client. Besides the REST API and the uploaded pictures the stand-in serves its own control routes under "/__stand/" (see
 // stand_main.cpp); they need no credentials and are never logged.
 
 #include <chrono>
@@ -43,7 +43,8 @@ struct Options {
 // Which REST requests a fault or a hold applies to; every field left empty matches all.
 struct Match {
   std::string method{};  // "GET", "PUT", "POST", ...
-  // A regular expression for the whole path after "/wp-json/wc/v3/", e.g. "products/\\d+/variations".
+  // A regular expression for the whole path after "/wp-json/wc/v3/", e.g. "products/\\d+/variations",
+  // or for an upload's whole path, e.g. "/wp-content/uploads/2024/03/tea\\.jpg".
   std::string path{};
   int page = 0;  // the request's "page" parameter (1 when absent)
 
@@ -127,6 +128,11 @@ class Stand {
   nlohmann::json item(int64_t id) const;
   // Every product, each followed by its variations, in id order, as the REST API answers them.
   nlohmann::json items() const;
+
+  // A file of the media library, served as the web server serves uploads: GET
+  // "/wp-content/uploads/<file>" answers `bytes` labelled `type`, needing no credentials; a file
+  // never uploaded answers WordPress's "not found" page. Faults and holds apply as to the API.
+  void upload(std::string file, std::string bytes, std::string type);
 
   void fault(Fault f);
   void clearFaults();

@@ -712,3 +712,37 @@ TEST(stand, reads_catalogs_and_names_what_is_wrong) {
     EXPECT_EQ(read.error(), k.error) << k.doc;
   }
 }
+
+TEST(stand, renders_pictures_as_woocommerce_and_serves_its_uploads) {
+  auto catalog = wcstand::readCatalog(json::parse(R"([
+    {"name": "پیراهن", "type": "variable", "images": ["2024/03/shirt.jpg", "2024/03/back.jpg"],
+     "variations": [{"sku": "S", "image": "2024/03/s.png"}, {"sku": "M"}]},
+    {"name": "چای"}])"));
+  ASSERT_TRUE(catalog) << catalog.error();
+  Stand s;
+  for (auto& p : *catalog) s.add(std::move(p));
+  ASSERT_TRUE(s.start());
+  s.upload("2024/03/shirt.jpg", "jpeg", "image/jpeg");
+  json items = s.items();
+  ASSERT_EQ(items.size(), 4u);
+  // Pictures are posts of their own: their ids come from the products' sequence.
+  const json shirt = {{"id", 2}, {"date_created", items[0]["date_created"]}, {"date_created_gmt", items[0]["date_created"]},
+                      {"date_modified", items[0]["date_created"]}, {"date_modified_gmt", items[0]["date_created"]},
+                      {"src", s.url() + "/wp-content/uploads/2024/03/shirt.jpg"}, {"name", "shirt"}, {"alt", ""}};
+  EXPECT_EQ(items[0]["images"].size(), 2u);
+  EXPECT_EQ(items[0]["images"][0], shirt);
+  EXPECT_EQ(items[1]["image"]["src"], s.url() + "/wp-content/uploads/2024/03/s.png");
+  EXPECT_TRUE(items[2]["image"].is_null()) << "a variation without a picture of its own";
+  EXPECT_EQ(items[3]["images"], json::array());
+
+  auto c = client(s);
+  auto got = c.Get("/wp-content/uploads/2024/03/shirt.jpg");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->status, 200);
+  EXPECT_EQ(got->body, "jpeg");
+  EXPECT_EQ(got->get_header_value("Content-Type"), "image/jpeg");
+  auto missing = c.Get("/wp-content/uploads/2024/03/back.jpg");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->get_header_value("Content-Type"), "text/html; charset=UTF-8");
+}

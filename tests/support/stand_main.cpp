@@ -11,6 +11,8 @@
 //   GET    /__stand/items/<id>          one of them (404 when unknown)
 //   PUT    /__stand/catalog             replace the catalog (body: as --data)
 //   POST   /__stand/products            add one product (body: one element of --data)
+//   PUT    /__stand/uploads/<file>      a picture served at /wp-content/uploads/<file> (body: its bytes,
+//                                       labelled by the request's Content-Type)
 //   POST   /__stand/faults              add a fault or an array of faults:
 //                                       {"method", "path", "page", "times", "status", "body",
 //                                        "content_type", "headers", "ignore_page", "no_total_pages",

@@ -79,6 +79,13 @@ std::expected<Product, std::string> readProduct(const json& o, const std::string
     } else if (key == "attributes") {
       if (!value.is_array()) return bad("an array");
       p.attributes = value;
+    } else if (key == "images" || key == "image") {
+      const json files = key == "image" ? json::array({value}) : value;
+      if (!files.is_array()) return bad("an array of files");
+      for (const json& file : files) {
+        if (!file.is_string()) return bad(key == "image" ? "a file" : "an array of files");
+        p.images.push_back({.file = file.get<std::string>()});
+      }
     } else if (key == "variations") {
       if (!value.is_array()) return bad("an array");
       for (size_t i = 0; i < value.size(); ++i) {
@@ -128,6 +135,10 @@ void Store::place(Product& p, int64_t parent) {
   clock_ = std::max(clock_, p.created);
   if (p.modified == 0) p.modified = p.created;
   if (parent) parents_[p.id] = parent;
+  for (Picture& picture : p.images) {
+    if (picture.id == 0) picture.id = next_;
+    next_ = std::max(next_, picture.id + 1);
+  }
 }
 
 Product Store::add(Product p) {
@@ -226,6 +237,18 @@ Store::Listing Store::list(const Query& q) const {
   return out;
 }
 
+json Store::picture(const Picture& image, int64_t created) const {
+  const std::string file = image.file.substr(image.file.rfind('/') + 1);
+  return {{"id", image.id},
+          {"date_created", isoDate(created)},
+          {"date_created_gmt", isoDate(created)},
+          {"date_modified", isoDate(created)},
+          {"date_modified_gmt", isoDate(created)},
+          {"src", base_ + "/wp-content/uploads/" + image.file},
+          {"name", file.substr(0, file.rfind('.'))},
+          {"alt", ""}};
+}
+
 json Store::render(const Product& p) const {
   const int64_t parent = parentOf(p.id);
   const std::string products = base_ + "/wp-json/wc/v3/products";
@@ -264,12 +287,13 @@ json Store::render(const Product& p) const {
       {"collection", {{{"href", collection}}}},
   };
   if (parent) {
-    j["image"] = nullptr;
+    j["image"] = p.images.empty() ? json() : picture(p.images.front(), p.created);
     links["up"] = {{{"href", products + "/" + std::to_string(parent)}}};
   } else {
     j["short_description"] = "";
     j["categories"] = nlohmann::json::array();
     j["images"] = nlohmann::json::array();
+    for (const auto& image : p.images) j["images"].push_back(picture(image, p.created));
     j["variations"] = nlohmann::json::array();
     for (const auto& v : p.variations) j["variations"].push_back(v.id);
   }

@@ -14,6 +14,14 @@
 
 namespace wcstand {
 
+// A picture of the media library, as a product's or a variation's picture: WordPress keeps it as a
+// post of its own (so its id comes from the products' sequence) over a file under
+// "/wp-content/uploads/".
+struct Picture {
+  int64_t id = 0;  // 0: the store gives the next free id
+  std::string file{};  // under the uploads folder, e.g. "2024/03/tea.jpg"
+};
+
 // A product or, inside a product's `variations`, one of its variations (WooCommerce keeps both as
 // products). Prices are texts in the store's currency, "" for none, as WooCommerce holds them.
 struct Product {
@@ -29,14 +37,17 @@ struct Product {
   int64_t modified = 0;  // Unix seconds; 0: as created
   nlohmann::json attributes = nlohmann::json::array();  // a variation's options, as WooCommerce lists them
   std::vector<Product> variations{};
+  // A product's pictures, the main one first; a variation answers the first alone as its "image".
+  std::vector<Picture> images{};
   nlohmann::json extra = nlohmann::json::object();  // keys set over the item's JSON as given, null included
   std::vector<std::string> omit{};                  // keys left out of the item's JSON
 };
 
 // Reads a catalog written as a JSON array of products. Each object may hold "id", "name", "sku",
 // "type", "status", "regular_price", "sale_price", "stock_status", "date_created" (UTC, as
-// "2024-05-01T10:00:00"), "attributes" and "variations" (objects of the same form); every other
-// key is passed to the item's JSON as given. Returns the products, or a message naming the item
+// "2024-05-01T10:00:00"), "attributes", "variations" (objects of the same form), "images" (a
+// product's pictures, as their files under the uploads folder: ["2024/03/tea.jpg"]) and "image"
+// (a variation's picture, one such file); every other key is passed to the item's JSON as given. Returns the products, or a message naming the item
 // and key at fault.
 std::expected<std::vector<Product>, std::string> readCatalog(const nlohmann::json& doc);
 
@@ -91,6 +102,8 @@ class Store {
 
   // The item as the REST API answers it.
   nlohmann::json render(const Product& p) const;
+  // A picture as the REST API answers it in an item, uploaded with the item at `created`.
+  nlohmann::json picture(const Picture& image, int64_t created) const;
   // Every product, each followed by its variations, in id order.
   nlohmann::json all() const;
 

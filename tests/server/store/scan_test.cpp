@@ -39,7 +39,7 @@ json parsed(const std::vector<std::string>& texts) {
 
 // The query of a scan's listing page `n`, asking for the fields the app uses.
 std::string listingQuery(int n) {
-  return "_fields=id%2Cname%2Csku%2Ctype%2Cstatus%2Cparent_id%2Cprice%2Cregular_price%2Csale_price%2Cstock_status%2Cmanage_stock%2Cstock_quantity%2Cbackorders%2Cpermalink%2Ccategories%2Cattributes"
+  return "_fields=id%2Cname%2Csku%2Ctype%2Cstatus%2Cparent_id%2Cprice%2Cregular_price%2Csale_price%2Cstock_status%2Cmanage_stock%2Cstock_quantity%2Cbackorders%2Cpermalink%2Ccategories%2Cattributes%2Cimages%2Cimage"
          "&order=asc&orderby=id&page=" + std::to_string(n) + "&per_page=25";
 }
 

@@ -23,6 +23,7 @@ describe('progressText and progressShare', () => {
       'صفحه ۳ از ۸ · ۷۵ محصول · ۴ متغیر · ۲ محصول متغیر مانده', 3 / 8],
     ['a write under way, stopping', { pages_read: 1, pages_total: 1, written: 3, to_write: 12, stopping: true },
       'صفحه ۱ از ۱ · نوشته‌شده ۳ از ۱۲ · در حال توقف...', 3 / 12],
+    ['store pictures the page counts', { pictures: 24, pictures_total: 300 }, 'عکس ۲۴ از ۳۰۰', 24 / 300],
   ];
   for (const [name, p, text, share] of cases) {
     it(name, () => {

@@ -103,6 +103,17 @@ describe('adding store products to the list', () => {
       '۱ کالا قیمت خوانایی در سایت نداشت؛ قیمت آن‌ها را در فهرست بررسی کنید: کالای 2. ' +
       '۲ محصول افزوده نشد، چون SKU آن در فهرست هست: a، b. ۱ محصول افزوده نشد، چون SKU آن در همین انتخاب تکرار شده بود: c.');
   });
+
+  it('says that the pictures come too, and how many came and which did not', () => {
+    assert.ok(addQuestion(plan(), true).endsWith('\n\nعکس اول هر محصول هم از سایت گرفته و کوچک می‌شود؛ '
+      + 'کالاها پس از رسیدن عکس‌ها افزوده می‌شوند.'));
+    assert.ok(!addQuestion(plan()).includes('عکس'));
+    assert.equal(addedText(plan({ variations: 0 }), { brought: 4, noPicture: ['کالای 2', 'کالای 5'] }),
+      'افزودن به فهرست تمام شد: ۶ کالا افزوده شد. عکس ۴ کالا از سایت آورده شد. '
+      + '۲ کالا بی‌عکس ماند، چون عکس آن از سایت گرفته نشد: کالای 2، کالای 5.');
+    assert.equal(addedText(plan({ variations: 0 }), { brought: 0, noPicture: [] }),
+      'افزودن به فهرست تمام شد: ۶ کالا افزوده شد. عکس ۰ کالا از سایت آورده شد.');
+  });
 });
 
 describe('taking the store\'s values', () => {
