@@ -16,6 +16,7 @@
 #include <string>
 
 #include "connection.h"
+#include "launch_token.h"
 #include "stand.h"
 
 // 20,000 site items: 8,000 simple products and 2,000 variable products with
@@ -89,6 +90,13 @@ class bench_settings {
     if (!save({url, "ck_test", "cs_test"})) std::exit(1);
   }
   ~bench_settings() { std::filesystem::remove_all(home_); }
+
+  // The launch token in the throwaway folder, made there as a start makes it.
+  std::string token() const {
+    auto made = launch::userToken();
+    if (!made) std::exit(1);
+    return *made;
+  }
 
  private:
   std::filesystem::path home_;

@@ -16,6 +16,7 @@
 
 #include "app.h"
 #include "forked_stand.h"
+#include "launch_guard.h"
 
 namespace {
 
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
   o.open = [](const std::string&) {};
   o.store.pauses = {};
   o.store.sleep = [](std::chrono::seconds) {};
+  o.token = settings.token();
   app server(std::move(o));
   if (!server.bind()) return 1;
   std::thread serving([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   httplib::Client http("127.0.0.1", server.port());
+  http.set_default_headers({{"Cookie", launch::cookie(server.port(), settings.token())}});
   // Slow is not silent: on a loaded machine an answer may take more than the library's 5 s.
   http.set_read_timeout(60, 0);
 

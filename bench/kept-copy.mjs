@@ -15,7 +15,7 @@ const WITH_PICTURES = 1000;
 
 const app = await startApp({ env: { SARVEL_TEST_NO_KEPT_LIST: '0' } });
 const browser = await launchBrowser();
-const kept = async () => (await fetch(`${app.origin}/keep/summary`)).json();
+const kept = async () => (await app.fetch('/keep/summary')).json();
 async function keptWhen(check) {
   for (;;) {
     const summary = await kept();

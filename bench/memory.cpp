@@ -18,6 +18,7 @@
 
 #include "app.h"
 #include "forked_stand.h"
+#include "launch_guard.h"
 
 namespace {
 
@@ -60,13 +61,15 @@ int main() {
   options o;
   o.port = 0;
   o.open = [](const std::string&) {};
+  o.token = settings.token();
   app server(std::move(o));
   if (!server.bind()) return 1;
   std::thread serving([&] { server.run(); });
   while (!server.running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   auto head = [&](size_t length) {
-    return "POST /woo/match HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
+    return "POST /woo/match HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\nCookie: " +
+           launch::cookie(server.port(), settings.token()) +
            "\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " + std::to_string(length) +
            "\r\n\r\n";
   };

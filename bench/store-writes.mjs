@@ -31,7 +31,7 @@ try {
 
   app = await startApp();
   const post = async (path, body) => {
-    const reply = await fetch(`${app.origin}${path}`, {
+    const reply = await app.fetch(path, {
       method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
     });
     const json = await reply.json();

@@ -30,7 +30,7 @@ target_include_directories(httplib SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/httplib ${N
 target_link_libraries(httplib PUBLIC Threads::Threads ws2_32)
 
 add_library(server_deps INTERFACE)
-target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32)
+target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32 bcrypt)
 # POSIX calls of the test helpers and the stand-in, put in ahead of their sources.
 add_library(posix_calls INTERFACE)
 target_compile_options(posix_calls INTERFACE -include ${CMAKE_SOURCE_DIR}/tests/support/posix_windows.h)

@@ -6,6 +6,7 @@
 #include "connection_route.h"
 #include "gate.h"
 #include "keep/keep_route.h"
+#include "launch_guard.h"
 #include "page.h"
 #include "reply.h"
 #include "store/match.h"
@@ -13,6 +14,7 @@
 #include "store/push.h"
 #include "store/scan.h"
 #include "store/undo.h"
+#include "taken_port.h"
 
 namespace {
 
@@ -177,6 +179,7 @@ app::app(options o)
   // client hangs up (a bare `curl -X POST`): such a request is answered here.
   server_.set_pre_routing_handler([this, any](const httplib::Request& req, httplib::Response& res) {
     if (router::refuse(req, port_, res)) return httplib::Server::HandlerResponse::Handled;
+    if (launch::guard(req, options_.token, port_, res)) return httplib::Server::HandlerResponse::Handled;
     if (req.has_header("Content-Length") || req.has_header("Transfer-Encoding"))
       return httplib::Server::HandlerResponse::Unhandled;
     any(req, res);
@@ -192,7 +195,7 @@ bool app::bind() {
   return true;
 }
 
-std::string app::root() const { return "http://" + options_.host + ":" + std::to_string(port_) + "/"; }
+std::string app::launchAddress() const { return launch::address(options_.host, port_, options_.token); }
 
 bool app::run() { return server_.listen_after_bind(); }
 
@@ -210,10 +213,11 @@ bool app::listener::process_and_close_socket(socket_t sock) {
 int serve(options o) {
   auto open = o.open;
   auto told = o.bound;
+  auto say = o.say;
+  const std::string host = o.host, token = o.token;
   app a(std::move(o));
-  bool bound = a.bind();
-  open(a.root());
-  if (!bound) return 0;
+  if (!a.bind()) return portTaken(host, a.port(), token, open, say);
+  open(a.launchAddress());
   told(a.port());
   return a.run() ? 0 : 1;
 }

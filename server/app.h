@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "keep/kept_list.h"
+#include "platform/message.h"
 #include "platform/system.h"
 #include "router.h"
 #include "store/client.h"
@@ -22,8 +23,13 @@ constexpr size_t bodyMost = 16 * 1024 * 1024;
 struct options {
   std::string host = "127.0.0.1";
   int port = 19797;  // 0 takes any free port
-  // Shows the root address in a browser; tests put a recorder here.
+  // Shows the launch address in a browser; tests put a recorder here.
   std::function<void(const std::string& url)> open = open_browser;
+  // The user's launch token (launch_token.h): a request is answered only through
+  // the launch address or with its cookie (launch_guard.h). Empty, nothing is.
+  std::string token;
+  // Tells the user why the program could not start; tests put a recorder here.
+  std::function<void(const std::string& text)> say = show_message;
   // Told the listening port once the bind succeeded, before serving (never
   // when it failed); with port 0 this is how a caller learns the port taken.
   std::function<void(int port)> bound = [](int) {};
@@ -69,8 +75,8 @@ class app {
   bool bind();
   // The listening port: the bound one once bind() succeeded, else the one asked for.
   int port() const { return port_; }
-  // "http://<host>:<port>/", where the browser is pointed.
-  std::string root() const;
+  // Where the browser is pointed: the launch address, carrying the token.
+  std::string launchAddress() const;
   // Serves on the bound socket until stop(); true when stopped, false when
   // accepting failed. A connection waits in the gate (gate.h) until
   // its request's head is in, then takes a thread of one of two lanes: the
@@ -80,6 +86,7 @@ class app {
   // refused before their body is read; a body over `bodyMost` gets httplib's
   // bare 413; a request whose head or body stalls for `receiving`, or whose head
   // takes longer than `headWithin`, is dropped. Replies have no time-out.
+  // Requests without the token's cookie are refused next (launch::guard).
   bool run();
   // Ends run() from another thread; safe once run() has started (running()).
   void stop() { server_.stop(); }
@@ -106,9 +113,9 @@ class app {
   listener server_;
 };
 
-// Start-up: binds, opens the browser at the root address whether or not the
-// bind worked (so a second start shows the first instance in a new tab), tells
-// `bound` the port when the bind worked, then serves until the process is
-// ended. Returns 0 at once, silently, when the bind failed; 1 if serving ever
-// fails.
+// Start-up: binds, opens the browser at the launch address, tells `bound` the
+// port, then serves until the process is ended; returns 1 if serving ever
+// fails. When the bind fails, returns at once as portTaken does (taken_port.h):
+// a second start of the same user shows the first instance in a new tab, any
+// other holder of the port is told to the user through `say`.
 int serve(options o);

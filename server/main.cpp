@@ -6,18 +6,41 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
 #include "app.h"
+#include "launch_token.h"
+#include "start_messages.h"
 
-// No command line and no output. The SARVEL_TEST_ variables exist for the
-// tests only and change nothing when unset.
+namespace {
+
+// Writes each text it is given as a line at the end of `file`.
+std::function<void(const std::string&)> recorder(std::string file) {
+  return [file = std::move(file)](const std::string& text) {
+    if (std::FILE* f = std::fopen(file.c_str(), "ab")) {
+      std::fprintf(f, "%s\n", text.c_str());
+      std::fclose(f);
+    }
+  };
+}
+
+}  // namespace
+
+// No command line; no output but a message when it cannot start. The
+// SARVEL_TEST_ variables exist for the tests only and change nothing when unset.
 int main() {
   options o;
+  // Each message the user would be shown becomes a line of this file, so that a
+  // test reads it where no one is there to close a message box.
+  if (const char* file = std::getenv("SARVEL_TEST_MESSAGES_FILE")) o.say = recorder(file);
   if (const char* port = std::getenv("SARVEL_TEST_PORT"))
     std::from_chars(port, port + std::strlen(port), o.port);
   if (std::getenv("SARVEL_TEST_NO_BROWSER")) o.open = [](const std::string&) {};
+  // Each address the browser would be sent to, as a line of this file: a test
+  // knows once the program has ended whether it was sent anywhere.
+  if (const char* file = std::getenv("SARVEL_TEST_OPENED_FILE")) o.open = recorder(file);
   // With SARVEL_TEST_PORT=0 the tests learn the port taken from this line,
   // rather than guessing a free one that another process might take first.
   if (std::getenv("SARVEL_TEST_PRINT_PORT"))
@@ -53,5 +76,11 @@ int main() {
       std::ofstream(marker.string() + ".held") << "held";
       for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     };
+  auto token = launch::userToken();
+  if (!token) {
+    o.say(messages::noToken(token.error()));
+    return 1;
+  }
+  o.token = std::move(*token);
   return serve(std::move(o));
 }

@@ -25,12 +25,16 @@ void errj(httplib::Response& res, int status, const std::string& message) {
 }
 
 void errjClosing(httplib::Response& res, int status, const std::string& message) {
+  closing(res, status, json::write({{"error", message}}) + "\n", json_type);
+}
+
+void closing(httplib::Response& res, int status, std::string body, const std::string& type) {
   res.status = status;
   res.set_header("Connection", "close");
-  auto kept = std::make_shared<const std::string>(json::write({{"error", message}}) + "\n");
+  auto kept = std::make_shared<const std::string>(std::move(body));
   // httplib 0.11 closes a kept-alive connection only when writing a reply
   // fails, so the writer owns up to a failure once every byte is out.
-  res.set_content_provider(kept->size(), json_type, [kept](size_t offset, size_t length, httplib::DataSink& sink) {
+  res.set_content_provider(kept->size(), type, [kept](size_t offset, size_t length, httplib::DataSink& sink) {
     sink.write(kept->data() + offset, length);
     return false;
   });

@@ -24,6 +24,10 @@ void okText(httplib::Response& res, const nlohmann::json& v);
 // for a next request.
 void errjClosing(httplib::Response& res, int status, const std::string& message);
 
+// Any non-empty `body` labelled `type`, answered as errjClosing answers: the
+// connection closes once the reply is out.
+void closing(httplib::Response& res, int status, std::string body, const std::string& type);
+
 // Success, as okText, of a JSON text already written (json::write, json::writeWith).
 void okWritten(httplib::Response& res, std::string text);
 

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "app.h"
+#include "launch_guard.h"
 #include "store/push_record.h"
 #include "running_app.h"
 #include "store_routes.h"
@@ -246,7 +247,7 @@ TEST_F(hostile_input, a_flat_body_of_empty_items_is_refused_before_it_is_read) {
 TEST_F(hostile_input, a_cross_site_body_is_refused_before_it_is_read) {
   running_app server(withStore());
   const std::string head = "POST /woo/config HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) +
-                           "\r\nOrigin: https://evil.example\r\nContent-Type: text/plain\r\n"
+                           "\r\n" + server.cookieLine() + "Origin: https://evil.example\r\nContent-Type: text/plain\r\n"
                            "Content-Length: 400000000\r\n\r\n";
   const size_t before = resident();
   wire w(server.port());
@@ -268,7 +269,7 @@ TEST_F(hostile_input, stalled_connections_are_dropped_while_the_page_answers) {
   options o = withStore();
   o.receiving = std::chrono::milliseconds(200);
   running_app server(o);
-  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" + server.cookieLine();
   const std::string stalls[] = {"", "GET /app/ HT", "GET /app/ HTTP/1.1\r\n" + host,
                                 "POST /woo/config HTTP/1.1\r\n" + host + "Content-Length: 100\r\n\r\n{\"url\""};
   std::vector<std::unique_ptr<wire>> stalled;
@@ -288,7 +289,7 @@ TEST_F(hostile_input, trickling_and_silent_connections_leave_the_page_a_thread) 
   options o = withStore();
   o.headWithin = std::chrono::milliseconds(300);  // a bound a test can see pass
   running_app server(o);
-  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" + server.cookieLine();
   std::vector<std::unique_ptr<wire>> trickling, silent;
   for (int i = 0; i < 40; ++i) {
     trickling.push_back(std::make_unique<wire>(server.port()));
@@ -319,7 +320,8 @@ TEST_F(hostile_input, one_client_address_holds_a_bounded_number_of_connections) 
   options o = withStore();
   o.perClient = 4;
   running_app server(o);
-  const std::string get = "GET /app/ HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n\r\n";
+  const std::string get =
+      "GET /app/ HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" + server.cookieLine() + "\r\n";
   std::vector<std::unique_ptr<wire>> held;
   for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<wire>(server.port(), "127.0.0.2"));
   wire fifth(server.port(), "127.0.0.2");
@@ -368,14 +370,17 @@ TEST_F(hostile_input, long_store_operations_leave_threads_for_the_page) {
 
 TEST(app, second_start_opens_the_running_instance_and_ends) {
   running_app first;
-  std::vector<std::string> opened;
+  std::vector<std::string> opened, said;
   options second;
   second.port = first.port();
+  second.token = running_app::token;  // the same user's
   second.open = [&](const std::string& url) { opened.push_back(url); };
+  second.say = [&](const std::string& text) { said.push_back(text); };
   // Checked first so that a port shared by two instances fails here instead of serving forever.
   ASSERT_FALSE(app(second).bind()) << "a second instance could listen on the held port";
   EXPECT_EQ(serve(second), 0);
-  EXPECT_EQ(opened, std::vector<std::string>{"http://127.0.0.1:" + std::to_string(first.port()) + "/"});
+  EXPECT_EQ(opened, std::vector<std::string>{launch::address("127.0.0.1", first.port(), running_app::token)});
+  EXPECT_EQ(said, std::vector<std::string>{});
   auto res = first.client().Get("/app/");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200) << "the first instance stopped serving";

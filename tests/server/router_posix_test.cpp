@@ -205,8 +205,9 @@ TEST(router, refuses_other_hosts_and_cross_site_store_requests) {
   }
 }
 
+// The Host line, and the launch cookie the user's browser sends with it.
 std::string host_line(const running_app& server) {
-  return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n" + server.cookieLine();
 }
 
 TEST(router, writes_redirect_targets_percent_encoded) {

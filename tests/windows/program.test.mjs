@@ -5,14 +5,34 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmod, mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
+import { createServer } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser, openPage } from '../page/e2e/harness.mjs';
 import { startStand } from '../page/e2e/stand.mjs';
 import { connect, openPanel, press } from '../page/e2e/sync-panel.mjs';
-import { runWindowsApp, startWindowsApp } from './wine.mjs';
+import { runWindowsApp, startWindowsApp, windowsPath } from './wine.mjs';
 
 const SAMPLE = fileURLToPath(new URL('../support/sample.json', import.meta.url));
+
+const persian = (n) => String(n).replace(/\d/g, (d) => '۰۱۲۳۴۵۶۷۸۹'[d]);
+
+/**
+ * Runs the program of the user whose settings are in `appdata` on `port`, which is taken, and
+ * gives its exit code, the messages it would have shown and the addresses it would have opened.
+ */
+async function startOnTaken(appdata, port, name) {
+  const said = join(home, `${name}-said`);
+  const opened = join(home, `${name}-opened`);
+  const run = runWindowsApp(appdata, {
+    SARVEL_TEST_PORT: String(port),
+    SARVEL_TEST_MESSAGES_FILE: windowsPath(said),
+    SARVEL_TEST_OPENED_FILE: windowsPath(opened),
+  });
+  const { code } = await run.exited;
+  const lines = async (file) => (await readFile(file, 'utf8').catch(() => '')).split('\n').filter(Boolean);
+  return { code, said: await lines(said), opened: await lines(opened) };
+}
 
 let home;
 let appdata;
@@ -60,7 +80,7 @@ describe('the Windows program under wine', () => {
     assert.match(read.text, /^خواندن کاتالوگ سایت کامل شد: [۰-۹٬]+ محصول دریافت شد\.$/);
     const log = await store.control('GET', 'log');
     assert.ok(log.length > 1 && log.every((e) => e.status === 200), 'every store request was answered 200');
-    const all = await (await fetch(`${app.origin}/woo/all`, { method: 'POST' })).json();
+    const all = await (await app.fetch('/woo/all', { method: 'POST' })).json();
     assert.equal(all.items.length, (await store.control('GET', 'items')).length);
     await s.close();
   });
@@ -97,14 +117,42 @@ describe('the Windows program under wine', () => {
     await chmod(join(bin, 'xdg-open'), 0o755);
     const second = runWindowsApp(appdata, { SARVEL_TEST_PORT: String(app.port), PATH: `${bin}:${process.env.PATH}` });
     assert.deepEqual(await second.exited, { code: 0, signal: null }, second.stderr());
-    assert.equal((await fetch(app.url)).status, 200, 'the first instance still serves');
+    assert.equal((await app.fetch('/app/')).status, 200, 'the first instance still serves');
     for (;;) {
       const opened = await readFile(said, 'utf8').catch(() => '');
       if (opened) {
-        assert.equal(opened, `http://127.0.0.1:${app.port}/\n`);
+        assert.equal(opened, `${app.url}\n`);
         break;
       }
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
+  });
+
+  it('a port held by another program: its message, a non-zero exit and no browser', async () => {
+    const other = createServer((request, reply) => reply.end('<p>another program</p>'));
+    await new Promise((resolve) => other.listen(0, '127.0.0.1', resolve));
+    const { port } = other.address();
+    try {
+      const { code, said, opened } = await startOnTaken(appdata, port, 'foreign');
+      assert.notEqual(code, 0);
+      assert.equal(said.length, 1);
+      assert.match(said[0], new RegExp(`^برنامه باز نشد: درگاه ${persian(port)} این رایانه، .* در دست برنامهٔ دیگری است\\.`));
+      assert.deepEqual(opened, []);
+    } finally {
+      await new Promise((resolve) => other.close(resolve));
+    }
+  });
+
+  it('a second Windows user cannot reach the first one\'s program: his start is refused with its message', async () => {
+    const rezasAppdata = join(home, 'Users', 'رضا', 'AppData', 'Roaming');
+    await mkdir(rezasAppdata, { recursive: true });
+    const { code, said, opened } = await startOnTaken(rezasAppdata, app.port, 'second-user');
+    assert.notEqual(code, 0);
+    assert.equal(said.length, 1);
+    assert.match(said[0], new RegExp(`^برنامه باز نشد: این برنامه هم‌اکنون در حساب کاربری دیگری از این رایانه باز است و درگاه ${persian(app.port)} را در دست دارد\\.`));
+    assert.deepEqual(opened, []);
+    const token = (file) => readFile(join(file, 'SarvelPriceManager', 'launch-token'), 'utf8');
+    assert.notEqual(await token(rezasAppdata), await token(appdata), 'each user has a token of his own');
+    assert.equal((await app.fetch('/app/')).status, 200, 'the first user\'s program still serves');
   });
 });

@@ -57,22 +57,20 @@ async function processesOn(port) {
 }
 
 /**
- * Starts the program and resolves once GET /app/ answers.
- * @returns {Promise<{ origin: string, url: string, port: number, stop: () => Promise<void> }>}
+ * Starts the program and resolves once it answers as this user's own.
+ * @returns {Promise<Awaited<ReturnType<typeof waitUntilServing>> & { port: number, stop: () => Promise<void> }>}
  */
 export async function startWindowsApp(appdata, env = {}) {
   const port = await freePort();
   const { exited, stderr } = runWindowsApp(appdata, { SARVEL_TEST_PORT: String(port), SARVEL_TEST_NO_BROWSER: '1', ...env });
-  const origin = `http://127.0.0.1:${port}`;
   const stop = async () => {
     for (const pid of await processesOn(port)) process.kill(pid, 'SIGTERM');
     await exited;
   };
   try {
-    await waitUntilServing(`${origin}/app/`, exited, stderr);
+    return { ...(await waitUntilServing(appdata, port, exited, stderr)), port, stop };
   } catch (error) {
     await stop();
     throw error;
   }
-  return { origin, url: `${origin}/app/`, port, stop };
 }

@@ -2,7 +2,7 @@
 // folder, Debian's Chromium through playwright-core, and pages that record what went wrong.
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before } from 'node:test';
@@ -24,13 +24,32 @@ export function freePort() {
 }
 
 /**
+ * How a user reaches the program listening on `port` whose settings folder is in `appdata`: the
+ * launch address its start would open the browser on, carrying the token the program keeps there.
+ * Rejects while the program has not yet made its token.
+ * @returns {Promise<{ url: string, origin: string, fetch: (path: string, init?: RequestInit) => Promise<Response> }>}
+ *   url is the launch address, which lands the browser on the page ("/app/") holding the cookie;
+ *   fetch asks `path` of the program with that cookie, as the page does
+ */
+export async function launchOf(appdata, port) {
+  const token = await readFile(join(appdata, 'SarvelPriceManager', 'launch-token'), 'utf8');
+  const origin = `http://127.0.0.1:${port}`;
+  const cookie = `sarvel-${port}=${token}`;
+  return {
+    url: `${origin}/open?token=${token}`,
+    origin,
+    fetch: (path, init = {}) => fetch(origin + path, { ...init, headers: { ...init.headers, cookie } }),
+  };
+}
+
+/**
  * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
  * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
  * Resolves once the app has said the port it listens on, so no other process can pass for it.
  * @param {{ env?: Record<string, string>, folder?: string }} [options] extra environment for the
  *   process; the folders of an earlier run to start with, which the caller then removes
- * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void>,
- *   cut: () => Promise<void> }>} url is the page's address ("/app/"); stop ends the process and
+ * @returns {Promise<Awaited<ReturnType<typeof launchOf>> & { port: number, dataDir: string,
+ *   stop: () => Promise<void>, cut: () => Promise<void> }>} as launchOf; stop ends the process and
  *   removes the folders it made; cut kills the process and leaves the folders
  */
 export async function startApp({ env = {}, folder } = {}) {
@@ -75,8 +94,8 @@ export async function startApp({ env = {}, folder } = {}) {
     await stop();
     throw error;
   }
-  const origin = `http://127.0.0.1:${port}`;
-  return { url: `${origin}/app/`, origin, port, dataDir, stop, cut };
+  // The token is in its file before the port is said.
+  return { ...(await launchOf(dataDir, port)), port, dataDir, stop, cut };
 }
 
 /**
@@ -103,25 +122,28 @@ function portSaid(stdout, exited, stderr) {
 }
 
 /**
- * Resolves once `url` answers 200; rejects when `exited` settles first or the time runs out.
- * @param {string} url
+ * Resolves with launchOf(appdata, port) once the program there answers it as this user's own
+ * ("/whoami" with the cookie); rejects when `exited` settles first or the time runs out.
+ * @param {string} appdata
+ * @param {number} port
  * @param {Promise<object>} exited settles with how the process ended
  * @param {() => string} stderr what the process has written so far, for the error
  */
-export async function waitUntilServing(url, exited, stderr) {
+export async function waitUntilServing(appdata, port, exited, stderr) {
   let gone = null;
   exited.then((how) => { gone = how; });
   const deadline = Date.now() + READY_WITHIN_MS;
   for (;;) {
     if (gone) throw new Error(`the app ended before serving (${JSON.stringify(gone)}): ${stderr()}`);
     try {
-      const reply = await fetch(url, { redirect: 'manual' });
+      const app = await launchOf(appdata, port);
+      const reply = await app.fetch('/whoami', { redirect: 'manual' });
       await reply.arrayBuffer();
-      if (reply.ok) return;
+      if (reply.status === 204) return app;
     } catch {
-      // not listening yet
+      // no token yet, or not listening yet
     }
-    if (Date.now() > deadline) throw new Error(`the app did not answer ${url} within ${READY_WITHIN_MS} ms`);
+    if (Date.now() > deadline) throw new Error(`the app did not answer on port ${port} within ${READY_WITHIN_MS} ms`);
     await new Promise((resolve) => setTimeout(resolve, POLL_MS));
   }
 }

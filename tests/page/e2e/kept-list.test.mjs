@@ -33,7 +33,7 @@ after(async () => {
   await rm(running.app?.dataDir, { recursive: true, force: true });
 });
 
-const kept = async (path = '/keep/summary') => (await fetch(running.app.origin + path)).json();
+const kept = async (path = '/keep/summary') => (await running.app.fetch(path)).json();
 
 /** Resolves once the kept list's summary passes `check`; the program writes a moment after the page sends. */
 async function keptWhen(check) {

@@ -65,7 +65,7 @@ describe('a sale the store runs', () => {
 describe('a stock status the store keeps by quantity', () => {
   it('is said in the review, not ticked, and when sent anyway reported as not taken and left out of the undo', async () => {
     const s = await matched();
-    const kept = () => fetch(`${running.app.origin}/woo/last-push`).then((r) => r.json());
+    const kept = () => running.app.fetch('/woo/last-push').then((r) => r.json());
     const b2 = (await rows(s.page, '#wooResults'))[1].join(' ');
     assert.ok(b2.includes('متفاوت؛ موجودی با تعداد مدیریت می‌شود'), b2);
     assert.deepEqual(await ticked(s.page), [true, false]);
