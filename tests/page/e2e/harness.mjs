@@ -27,11 +27,12 @@ export function freePort() {
  * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
  * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
  * Resolves once the app has said the port it listens on, so no other process can pass for it.
- * @param {{ env?: Record<string, string> }} [options] extra environment for the process
+ * @param {{ env?: Record<string, string>, port?: number }} [options] extra environment for the
+ *   process, and a port to take instead of any free one (to start again where a stopped app was)
  * @returns {Promise<{ url: string, origin: string, port: number, dataDir: string, stop: () => Promise<void> }>}
  *   url is the page's address ("/app/"); stop ends the process and removes the folders
  */
-export async function startApp({ env = {} } = {}) {
+export async function startApp({ env = {}, port: wanted = 0 } = {}) {
   const exe = process.env.SARVEL_EXE;
   if (!exe) throw new Error('SARVEL_EXE must name the built sarvel-price-manager executable');
   const dataDir = await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
@@ -46,7 +47,7 @@ export async function startApp({ env = {} } = {}) {
       // tests of that copy turn it back on with "0".
       SARVEL_TEST_NO_KEPT_LIST: '1',
       ...env,
-      SARVEL_TEST_PORT: '0',
+      SARVEL_TEST_PORT: String(wanted),
       SARVEL_TEST_PRINT_PORT: '1',
       SARVEL_TEST_NO_BROWSER: '1',
     },
