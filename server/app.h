@@ -78,8 +78,10 @@ class app {
   // bare 413; a request whose head or body stalls for `receiving`, or whose head
   // takes longer than `headWithin`, is dropped. Replies have no time-out.
   bool run();
-  // Ends run() from another thread; safe once run() has started (running()).
-  void stop() { server_.stop(); }
+  // Makes run() end, from another thread: it returns once the requests under
+  // way are answered and the files they write closed, and the port is free by
+  // then. Called before run() has started, run() returns at once.
+  void stop() { server_.quit(port_); }
   bool running() const { return server_.is_running(); }
 
  private:
@@ -90,6 +92,9 @@ class app {
     std::function<void(socket_t)> admit;
     // Serves the next request of `s`; false when the connection is to close.
     bool serveOne(httplib::Stream& s);
+    // Closes the listening socket on `port` and wakes the accepting loop, which
+    // then ends, wherever it waits; a loop not yet started never starts.
+    void quit(int port);
 
    private:
     bool process_and_close_socket(socket_t sock) override;
@@ -105,7 +110,8 @@ class app {
 
 // Start-up: binds, opens the browser at the root address whether or not the
 // bind worked (so a second start shows the first instance in a new tab), tells
-// `bound` the port when the bind worked, then serves until the process is
-// ended. Returns 0 at once, silently, when the bind failed; 1 if serving ever
-// fails.
+// `bound` the port when the bind worked, then serves, in its place on the
+// desktop (platform/desktop.h), until the user quits there or the process is
+// ended. Returns 0 at once, silently, when the bind failed; 0 once it quit; 1
+// if serving ever fails.
 int serve(options o);
