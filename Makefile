@@ -46,8 +46,9 @@ test-e2e:
 # wine keeps its Windows folders in a prefix of the build's own, made on first use.
 windows test-windows: export WINEPREFIX = $(abspath $(WINBUILD))/wine
 windows test-windows: export WINEDEBUG = -all
-# No prompt to install wine's .NET or HTML engines: the program needs neither.
-windows test-windows: export WINEDLLOVERRIDES = mscoree,mshtml=
+# No prompt to install wine's .NET or HTML engines: the program needs neither. No menu entries of
+# the Linux desktop made from the program's shortcuts.
+windows test-windows: export WINEDLLOVERRIDES = mscoree,mshtml,winemenubuilder.exe=
 
 # The Unicode table comes from the Linux build, which has utf8proc.
 windows: setup

@@ -30,7 +30,7 @@ target_include_directories(httplib SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/httplib ${N
 target_link_libraries(httplib PUBLIC Threads::Threads ws2_32)
 
 add_library(server_deps INTERFACE)
-target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32 bcrypt)
+target_link_libraries(server_deps INTERFACE httplib winhttp crypt32 advapi32 shell32 bcrypt ole32 uuid)
 # POSIX calls of the test helpers and the stand-in, put in ahead of their sources.
 add_library(posix_calls INTERFACE)
 target_compile_options(posix_calls INTERFACE -include ${CMAKE_SOURCE_DIR}/tests/support/posix_windows.h)
@@ -50,5 +50,12 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 set(TEST_DEPS posix_calls)
 
-# A windowless program with its manifest (UTF-8 code page), version and icon.
-set(EXE_RESOURCES ${CMAKE_SOURCE_DIR}/server/platform/app_windows.rc)
+# A windowless program with its manifest (UTF-8 code page), version and icon. The version is the
+# page's own, written once in package.json.
+file(READ ${CMAKE_SOURCE_DIR}/package.json PACKAGE_JSON)
+string(JSON VERSION GET "${PACKAGE_JSON}" version)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/package.json)
+string(REPLACE "." "," VERSION_NUMBERS "${VERSION}")
+set(RESOURCE_DIR ${CMAKE_SOURCE_DIR}/server/platform)
+set(EXE_RESOURCES ${CMAKE_BINARY_DIR}/app_windows.rc)
+configure_file(${RESOURCE_DIR}/app_windows.rc.in ${EXE_RESOURCES} @ONLY)

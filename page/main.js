@@ -14,6 +14,7 @@ import { wireListControls } from './list/list.js';
 import { wireInlineEditors } from './list/inline.js';
 import { wireTabs } from './shared/tabs.js';
 import { wirePersistence } from './shared/storage-persist.js';
+import { wireServerWatch } from './shared/server-watch.js';
 import { wireBulkPrice } from './bulk-price/dialog.js';
 import { openCategoryModal, closeCategoryModal, addCategory, wireCategoryDialog } from './categories/dialog.js';
 import { openProductModal, closeModal, saveEdit, wireEditor } from './editor/editor.js';
@@ -98,6 +99,8 @@ function start() {
   // is offered to an empty list.
   wirePersistence();
   wireTabs();
+  // A banner while the program behind the page is closed.
+  wireServerWatch();
   load().then(startKeptCopy);
 }
 

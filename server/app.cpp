@@ -8,6 +8,8 @@
 #include "keep/keep_route.h"
 #include "launch_guard.h"
 #include "page.h"
+#include "platform/desktop.h"
+#include "platform/sockets.h"
 #include "reply.h"
 #include "store/match.h"
 #include "store/pictures.h"
@@ -162,6 +164,9 @@ app::app(options o)
     return l;
   };
   server_.set_write_timeout(forever);
+  // httplib's accepting loop would wake every 10 ms on Windows to find nothing
+  // to do; it waits for a connection (or stop()'s knock) instead.
+  server_.set_idle_interval(forever);
   // Beyond it httplib answers a bare 413.
   server_.set_payload_max_length(bodyMost);
   router::handler any = [this](const httplib::Request& req, httplib::Response& res) {
@@ -205,10 +210,30 @@ bool app::listener::serveOne(httplib::Stream& s) {
   return process_request(s, stopping, closing, nullptr) && !closing && !stopping;
 }
 
+void app::listener::quit(int port) {
+  const socket_t sock = svr_sock_.exchange(INVALID_SOCKET);
+  if (sock == INVALID_SOCKET) return;
+  // The accepting loop waits on the socket with no time limit (see the idle
+  // interval): closing it does not wake every system's wait, a connection does.
+  sockets::knock(port);
+  sockets::hangUp(sock);
+}
+
 bool app::listener::process_and_close_socket(socket_t sock) {
   admit(sock);
   return true;
 }
+
+namespace {
+
+// Serves with the program's place on the desktop (its icon, its shortcuts)
+// until the user quits there, or serving fails; false when it failed.
+bool serveOnDesktop(app& a, const std::function<void(const std::string&)>& open) {
+  desktop shown(dir(), [&a, &open] { open(a.launchAddress()); }, [&a] { a.stop(); });
+  return a.run();
+}
+
+}  // namespace
 
 int serve(options o) {
   auto open = o.open;
@@ -219,5 +244,5 @@ int serve(options o) {
   if (!a.bind()) return portTaken(host, a.port(), token, open, say);
   open(a.launchAddress());
   told(a.port());
-  return a.run() ? 0 : 1;
+  return serveOnDesktop(a, open) ? 0 : 1;
 }

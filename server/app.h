@@ -88,8 +88,10 @@ class app {
   // takes longer than `headWithin`, is dropped. Replies have no time-out.
   // Requests without the token's cookie are refused next (launch::guard).
   bool run();
-  // Ends run() from another thread; safe once run() has started (running()).
-  void stop() { server_.stop(); }
+  // Makes run() end, from another thread: it returns once the requests under
+  // way are answered and the files they write closed, and the port is free by
+  // then. Called before run() has started, run() returns at once.
+  void stop() { server_.quit(port_); }
   bool running() const { return server_.is_running(); }
 
  private:
@@ -100,6 +102,9 @@ class app {
     std::function<void(socket_t)> admit;
     // Serves the next request of `s`; false when the connection is to close.
     bool serveOne(httplib::Stream& s);
+    // Closes the listening socket on `port` and wakes the accepting loop, which
+    // then ends, wherever it waits; a loop not yet started never starts.
+    void quit(int port);
 
    private:
     bool process_and_close_socket(socket_t sock) override;
@@ -114,8 +119,9 @@ class app {
 };
 
 // Start-up: binds, opens the browser at the launch address, tells `bound` the
-// port, then serves until the process is ended; returns 1 if serving ever
-// fails. When the bind fails, returns at once as portTaken does (taken_port.h):
-// a second start of the same user shows the first instance in a new tab, any
-// other holder of the port is told to the user through `say`.
+// port, then serves, in its place on the desktop (platform/desktop.h), until
+// the user quits there or the process is ended; returns 0 once it quit, 1 if
+// serving ever fails. When the bind fails, returns at once as portTaken does
+// (taken_port.h): a second start of the same user shows the first instance in
+// a new tab, any other holder of the port is told to the user through `say`.
 int serve(options o);

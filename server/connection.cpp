@@ -88,6 +88,10 @@ std::string readFields(const nlohmann::json& doc, conn& c) {
 
 std::expected<void, std::string> save(const conn& c) {
   fs::path file = cfg();
+  // dir() cannot say why the folder is missing; without this the write below
+  // would report only that its path was not found.
+  if (auto made = files::mkdirs(file.parent_path()); !made)
+    return std::unexpected("پوشهٔ تنظیمات ساخته نشد، پس تنظیمات ذخیره نشد (" + made.error() + ")");
   std::string kept = stored(file).c.secret;
   auto value = secret::protect(c.secret, kept);
   if (!value) return std::unexpected(value.error());

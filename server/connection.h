@@ -55,7 +55,8 @@ std::string readFields(const nlohmann::json& doc, conn& c);
 // white space trimmed at both ends, every trailing "/" removed, and "https://"
 // put in front unless it begins with "http://" or "https://" (in any case). The
 // key is stored unchanged, the secret protected (platform/secret.h), empty when
-// empty. Fails with "<path>: <the system's message>". When the secret changes,
+// empty. Fails with "<path>: <the system's message>", inside a Persian sentence
+// when the folder itself cannot be made (the path is then the part that failed). When the secret changes,
 // the keyring entry of the old one is released once the new file is in place; a
 // read begun just before may then find that entry gone and fail as a read does.
 std::expected<void, std::string> save(const conn& c);

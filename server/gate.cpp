@@ -194,9 +194,12 @@ void gate::run() {
       p.events = POLLIN;
       fds.push_back(p);
     }
-    int wait = waker_ == INVALID_SOCKET ? 5 : 1000;
-    if (due != clock::time_point::max())
-      wait = std::min<int>(wait, millisecondsOf(std::chrono::ceil<std::chrono::milliseconds>(due - clock::now())));
+    // With nothing due the wait has no end: the waker or a connection ends it.
+    int wait = waker_ == INVALID_SOCKET ? 5 : -1;
+    if (due != clock::time_point::max()) {
+      const int left = millisecondsOf(std::chrono::ceil<std::chrono::milliseconds>(due - clock::now()));
+      wait = wait < 0 ? left : std::min(wait, left);
+    }
     if (fds.empty()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(wait));
       continue;

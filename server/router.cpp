@@ -81,6 +81,11 @@ void route(const table& t, const httplib::Request& req, httplib::Response& res) 
   if (path != req.path) return res.set_redirect(location(path, req), 301);
   if (path == "/app") return res.set_redirect(location("/app/", req), 301);
   if (path.starts_with("/app/")) return t.page(req, res);
+  // The page asks here, now and then, whether the program still runs: an empty answer.
+  if (path == "/alive") {
+    res.status = 204;
+    return;
+  }
   if (auto it = t.exact.find(path); it != t.exact.end()) return it->second(req, res);
   res.set_redirect("/app/", 302);
 }

@@ -42,7 +42,8 @@ bool refuse(const httplib::Request& req, int port, httplib::Response& res);
 // Answers `req`, which `refuse` let through, in this order:
 // 1. 301 to the cleaned path when the (decoded) path is not clean; the query is kept.
 // 2. 301 from "/app" to "/app/", keeping the query.
-// 3. The page for "/app/" and below; the exact handler for its own path.
+// 3. The page for "/app/" and below; 204 with no body for "/alive"; the exact
+//    handler for its own path.
 // 4. 302 to "/app/" for any other path.
 void route(const table& t, const httplib::Request& req, httplib::Response& res);
 

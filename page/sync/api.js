@@ -2,6 +2,7 @@
 // store itself: every action posts to a "/woo/" route and reports here.
 import { $ } from '../shared/dom.js';
 import { messageOf } from '../shared/errors.js';
+import { serverMayBeGone } from '../shared/server-watch.js';
 import { StoppedByUser, followed, withOp } from './progress.js';
 import { refusalText } from './refusals.js';
 
@@ -20,7 +21,14 @@ const JSON_HEADERS = Object.freeze({ 'Content-Type': 'application/json' });
  * @returns {Promise<any>} the parsed reply
  */
 export async function wooApi(path, options = {}) {
-  const response = await fetch(path, { ...options, cache: 'no-store' });
+  let response;
+  try {
+    response = await fetch(path, { ...options, cache: 'no-store' });
+  } catch (error) {
+    // No reply at all: the program may have been closed, which the page's banner then says.
+    serverMayBeGone();
+    throw error;
+  }
   const text = await response.text();
   const empty = !text.trim();
   let reply;

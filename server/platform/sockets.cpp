@@ -22,4 +22,16 @@ void address(socket_t sock, bool peer, std::string& ip, int& port) {
   ip = text;
 }
 
+void knock(int port) {
+  const socket_t sock = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (sock == INVALID_SOCKET) return;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<unsigned short>(port));
+  // A listening socket completes the connection from its backlog: nothing waits on the other side.
+  (void)::connect(sock, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  httplib::detail::close_socket(sock);
+}
+
 }  // namespace sockets

@@ -1,6 +1,7 @@
 #pragma once
-// The few socket calls the gate (gate.h) makes itself, whose names and types
-// differ between the systems: waiting on sockets, moving bytes, hanging up.
+// The few socket calls the gate (gate.h) and the server's stop make themselves,
+// whose names and types differ between the systems: waiting on sockets, moving
+// bytes, hanging up, knocking.
 
 #include <string>
 #include <vector>
@@ -31,5 +32,8 @@ long long receive(socket_t sock, char* data, size_t size);
 void address(socket_t sock, bool peer, std::string& ip, int& port);
 // Ends both directions, then closes.
 void hangUp(socket_t sock);
+// Opens a connection to 127.0.0.1:`port` and drops it at once: wakes a thread
+// that waits for connections on that port, however long it would wait.
+void knock(int port);
 
 }  // namespace sockets

@@ -40,4 +40,12 @@ std::string message(DWORD error) {
   return said.empty() ? "system error " + std::to_string(error) : said;
 }
 
+std::wstring variable(const wchar_t* name) {
+  const DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n <= 1) return {};
+  std::wstring value(n, L'\0');
+  value.resize(GetEnvironmentVariableW(name, value.data(), n));
+  return value;
+}
+
 }  // namespace wintext

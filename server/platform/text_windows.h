@@ -27,4 +27,7 @@ std::string text(DWORD error, const wchar_t* module = nullptr);
 // `text`, or "system error <number>" when the system has none.
 std::string message(DWORD error);
 
+// The environment variable `name` as wide text; empty when unset.
+std::wstring variable(const wchar_t* name);
+
 }  // namespace wintext

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/text_windows.h"
 #include "platform/userdirs.h"
 
 namespace fs = std::filesystem;
@@ -12,10 +13,7 @@ namespace {
 // "APPDATA" read as wide text: a user name such as علی is not representable in
 // every narrow code page. When it is unset or empty, the current folder.
 fs::path appdata() {
-  DWORD n = GetEnvironmentVariableW(L"APPDATA", nullptr, 0);
-  if (n <= 1) return ".";
-  std::wstring value(n, L'\0');
-  value.resize(GetEnvironmentVariableW(L"APPDATA", value.data(), n));
+  const std::wstring value = wintext::variable(L"APPDATA");
   return value.empty() ? fs::path(".") : fs::path(value);
 }
 

@@ -95,7 +95,9 @@ TEST_F(connection_linux, a_folder_that_cannot_be_written_answers_500_with_the_sy
     auto res = call("POST", post("shop.ir", "ck_1", "cs_unsaved"));
     EXPECT_EQ(res.status, 500);
     std::string error = replyOf(res)["error"];
-    EXPECT_NE(error.find(std::system_category().message(ENOTDIR)), std::string::npos) << error;
+    // What failed, and where, in Persian around the system's own words.
+    EXPECT_EQ(error, "پوشهٔ تنظیمات ساخته نشد، پس تنظیمات ذخیره نشد (" + (root / "blocker" / "appdata").string() +
+                         ": " + std::system_category().message(ENOTDIR) + ")");
     EXPECT_EQ(res.body.find("cs_unsaved"), std::string::npos);
     EXPECT_EQ(call("GET").body, "{\"configured\":false,\"key\":\"\",\"url\":\"\"}\n");
   }

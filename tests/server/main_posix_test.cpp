@@ -208,4 +208,19 @@ TEST_F(executable, a_settings_folder_it_cannot_make_stops_the_start_with_a_messa
       << message;
 }
 
+TEST(main, a_stop_signal_ends_serving_cleanly_and_frees_the_port) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    started s = start({"SARVEL_TEST_NO_BROWSER=1", "SARVEL_TEST_PORT=0", "SARVEL_TEST_PRINT_PORT=1"});
+    ASSERT_GT(s.pid, 0);
+    auto line = first_line(s.out);
+    ASSERT_TRUE(line) << "no port printed";
+    httplib::Client client("127.0.0.1", std::stoi(*line));
+    ASSERT_TRUE(client.Get("/app/"));
+    kill(s.pid, sig);
+    int status = finish(s, false);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "signal " << sig << ", status " << status;
+    EXPECT_FALSE(client.Get("/app/")) << "signal " << sig << ": still answered";
+  }
+}
+
 }  // namespace

@@ -55,7 +55,8 @@ httplib::Result ask(const running_app& server, const char* method, const std::st
   return server.client().send(req);
 }
 
-// 200 is the page, 501 a stubbed store route (a JSON error), 301 and 302 redirects.
+// 200 is the page, 501 a stubbed store route (a JSON error), 204 the empty answer of "/alive",
+// 301 and 302 redirects.
 struct routed {
   const char* method;
   const char* target;
@@ -110,6 +111,9 @@ TEST(router, routes_every_method_by_path_alone) {
       {"DELETE", "/woo/update", 501},
       {"POST", "/woo/create-drafts", 501},
       {"GET", "/woo/%63onfig", 501},
+      {"HEAD", "/alive", 204},
+      {"GET", "/alive?x=1", 204},
+      {"GET", "/alive/", 302, "/app/"},
   };
   for (const auto& c : cases) {
     std::string name = std::string(c.method) + " " + c.target;
@@ -125,6 +129,7 @@ TEST(router, routes_every_method_by_path_alone) {
       EXPECT_EQ(res->get_header_value("Content-Security-Policy"), "frame-ancestors 'none'") << name;
       EXPECT_TRUE(res->body == page()) << name << ": the body is not the page";
     }
+    if (c.status == 204) EXPECT_EQ(res->body, "") << name;
     if (c.status == 501) {
       EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8") << name;
       auto body = json::read(res->body);

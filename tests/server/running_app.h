@@ -25,7 +25,7 @@ class running_app {
 
   ~running_app() {
     if (!bound_) return;
-    // A stop() that comes before run() has started would be lost; a run()
+    // A server that never started serving is a failure of its own; a run()
     // that failed never starts, and the thread has already ended.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!app_.running() && std::chrono::steady_clock::now() < limit)

@@ -2,6 +2,7 @@
 // of the test's own, on a free port, and ended by its process id.
 import { spawn } from 'node:child_process';
 import { readdir, readFile } from 'node:fs/promises';
+import { dirname, join } from 'node:path';
 import { freePort, waitUntilServing } from '../page/e2e/harness.mjs';
 
 /** A Linux path as wine's programs see it: the whole file system is drive Z:. */
@@ -10,18 +11,19 @@ export function windowsPath(path) {
 }
 
 /**
- * Runs SARVEL_WINDOWS_EXE under wine with APPDATA at `appdata` (a Linux folder) and the test
- * switches in `env`. wine puts its own APPDATA into a program started from Linux, so the
- * program is started by wine's cmd, which sets the variable first.
+ * Runs SARVEL_WINDOWS_EXE (or `exe`) under wine with APPDATA at `appdata` (a Linux folder) and
+ * the test switches in `env`. wine puts its own APPDATA into a program started from Linux, so the
+ * program is started by wine's cmd, which sets the variable first. The program's questions are
+ * never shown but recorded in "questions" beside `appdata`, and answered no unless `env` says.
  * @returns {{ exited: Promise<{code: number, signal: string}>, stderr: () => string }} its end, and what it wrote
  */
-export function runWindowsApp(appdata, env) {
-  const exe = process.env.SARVEL_WINDOWS_EXE;
+export function runWindowsApp(appdata, env, exe = process.env.SARVEL_WINDOWS_EXE) {
   if (!exe) throw new Error('SARVEL_WINDOWS_EXE must name the built SarvelPriceManager.exe');
   const line = `set APPDATA=${windowsPath(appdata)}&& ${windowsPath(exe)}`;
+  const questions = windowsPath(join(dirname(appdata), 'questions'));
   // wine reads the command line in the locale's encoding: UTF-8 carries a Persian path.
   const child = spawn('wine', ['cmd', '/c', line], {
-    env: { ...process.env, ...env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' },
+    env: { ...process.env, SARVEL_TEST_QUESTIONS: questions, ...env, LANG: 'C.UTF-8', LC_ALL: 'C.UTF-8' },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let said = '';
@@ -58,7 +60,8 @@ async function processesOn(port) {
 
 /**
  * Starts the program and resolves once it answers as this user's own.
- * @returns {Promise<Awaited<ReturnType<typeof waitUntilServing>> & { port: number, stop: () => Promise<void> }>}
+ * @returns {Promise<Awaited<ReturnType<typeof waitUntilServing>> & { port: number, exited: Promise<object>,
+ *   stop: () => Promise<void> }>}
  */
 export async function startWindowsApp(appdata, env = {}) {
   const port = await freePort();
@@ -68,7 +71,7 @@ export async function startWindowsApp(appdata, env = {}) {
     await exited;
   };
   try {
-    return { ...(await waitUntilServing(appdata, port, exited, stderr)), port, stop };
+    return { ...(await waitUntilServing(appdata, port, exited, stderr)), port, exited, stop };
   } catch (error) {
     await stop();
     throw error;

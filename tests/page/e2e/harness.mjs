@@ -46,13 +46,14 @@ export async function launchOf(appdata, port) {
  * Starts the executable named by SARVEL_EXE on any free port, without opening a browser, with
  * fresh APPDATA / XDG_CONFIG_HOME / HOME folders so it never touches the user's settings.
  * Resolves once the app has said the port it listens on, so no other process can pass for it.
- * @param {{ env?: Record<string, string>, folder?: string }} [options] extra environment for the
- *   process; the folders of an earlier run to start with, which the caller then removes
+ * @param {{ env?: Record<string, string>, folder?: string, port?: number }} [options] extra
+ *   environment for the process; the folders of an earlier run to start with, which the caller
+ *   then removes; a port to take instead of any free one (to start again where a stopped app was)
  * @returns {Promise<Awaited<ReturnType<typeof launchOf>> & { port: number, dataDir: string,
  *   stop: () => Promise<void>, cut: () => Promise<void> }>} as launchOf; stop ends the process and
  *   removes the folders it made; cut kills the process and leaves the folders
  */
-export async function startApp({ env = {}, folder } = {}) {
+export async function startApp({ env = {}, folder, port: wanted = 0 } = {}) {
   const exe = process.env.SARVEL_EXE;
   if (!exe) throw new Error('SARVEL_EXE must name the built sarvel-price-manager executable');
   const dataDir = folder ?? await mkdtemp(join(tmpdir(), 'sarvel-e2e-'));
@@ -67,7 +68,7 @@ export async function startApp({ env = {}, folder } = {}) {
       // tests of that copy turn it back on with "0".
       SARVEL_TEST_NO_KEPT_LIST: '1',
       ...env,
-      SARVEL_TEST_PORT: '0',
+      SARVEL_TEST_PORT: String(wanted),
       SARVEL_TEST_PRINT_PORT: '1',
       SARVEL_TEST_NO_BROWSER: '1',
     },
