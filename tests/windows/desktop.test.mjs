@@ -80,10 +80,14 @@ describe('the tray icon and the shortcuts under wine', () => {
   it('«خروج» ends serving cleanly: the process ends with 0 and the port is free', async () => {
     const file = join(home, 'quit-commands');
     const app = await startWindowsApp(appdata, { SARVEL_TEST_TRAY_COMMANDS: windowsPath(file) });
-    assert.equal((await fetch(app.url)).status, 200);
-    await appendFile(file, 'quit\n');
-    assert.deepEqual(await app.exited, { code: 0, signal: null });
-    assert.equal(await free(app.port), true, 'the port is free');
+    try {
+      assert.equal((await app.fetch('/app/')).status, 200);
+      await appendFile(file, 'quit\n');
+      assert.deepEqual(await app.exited, { code: 0, signal: null });
+      assert.equal(await free(app.port), true, 'the port is free');
+    } finally {
+      await app.stop();
+    }
   });
 
   it('«اجرا هنگام ورود به ویندوز» puts the program in the Run key and takes it out again', async () => {
