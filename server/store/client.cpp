@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <condition_variable>
 #include <mutex>
 #include <unordered_set>
 
@@ -312,13 +313,21 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     c.op->pagesTotal += last - 1;
     // Each page is taken as soon as the pages before it have been, so that a long listing is
     // never held whole in the store's form.
+    // A slow page holds the pages after it: the others read on at most `ahead` pages past it,
+    // so that one stalled answer never lets the rest read the whole listing.
     std::vector<std::optional<std::expected<fetched, std::string>>> got(last - 1);
     std::optional<std::expected<listing, std::string>> end;
-    std::atomic<bool> ended{false};  // no page is read once the listing has its outcome
+    const int ahead = 2 * std::max(c.parallel, 1);
     std::mutex taking;
+    std::condition_variable taken;
     each(got.size(), c.parallel, [&](size_t i) {
-      if (ended) return;
-      auto page = read(static_cast<int>(i) + 2);
+      const int mine = static_cast<int>(i) + 2;
+      {
+        std::unique_lock lock(taking);
+        taken.wait(lock, [&] { return end || mine < n + ahead; });
+        if (end) return;  // no page is read once the listing has its outcome
+      }
+      auto page = read(mine);
       std::lock_guard lock(taking);
       if (end) return;
       got[i] = std::move(page);
@@ -326,7 +335,7 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
         end = w.step(n, std::move(*got[n - 2]));
         got[n - 2].reset();
       }
-      ended = end.has_value();
+      taken.notify_all();
     });
     if (end) return std::move(*end);
   }

@@ -377,7 +377,8 @@ TEST_F(scan_routes, objects_without_a_usable_id_are_counted_invalid_and_never_li
       if (k.listed) {
         EXPECT_EQ(asked, k.listed);
       }
-      EXPECT_LT(asked, 50u) << "read on long after the pages told nothing";  // those under way side by side end
+      // The five pages that end it, and at most the eight pages the four readers may be ahead of them.
+      EXPECT_LE(asked, 5u + 8u) << "read on long after the pages told nothing";
       continue;
     }
     EXPECT_EQ(reply["items"].size(), k.listed) << reply["items"].dump();
