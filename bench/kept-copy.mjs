@@ -1,8 +1,8 @@
 // The price list kept on disk, at 5,000 products of which 1,000 have pictures: the time from
 // restoring a backup to the whole list being on disk; for one price typed in the list the bytes
 // sent to the program and the page's main-thread work from the key press until the program has
-// written it; and the time from choosing a supplier's workbook of 5,000 rows, one price in ten
-// changed, to the import being on disk. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
+// written it (the median of five prices typed down the column); and the time from choosing a
+// supplier's workbook of 5,000 rows, one price in ten changed, to the import being on disk. Prints one line. Needs SARVEL_EXE (scripts/bench sets it).
 import { rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -12,6 +12,7 @@ import { supplierWorkbook } from '../tests/page/fixtures/workbooks.mjs';
 
 const PRODUCTS = 5000;
 const WITH_PICTURES = 1000;
+const EDITS = 5;
 
 const app = await startApp({ env: { SARVEL_TEST_NO_KEPT_LIST: '0' } });
 const browser = await launchBrowser();
@@ -46,15 +47,23 @@ try {
 
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Performance.enable');
-  const taskTime = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  // Prices typed down the column, each kept before the next: the median edit, so that a garbage
+  // collection that happens to fall in one edit's time does not stand for all of them.
   await page.click('#tbody input.inline-price');
-  await page.keyboard.press('Control+a');
-  await page.keyboard.type('123456');
-  const before = await taskTime();
-  await page.keyboard.press('Enter');
-  await keptWhen((k) => k.revision === whole.revision + 1);
-  const work = (await taskTime()) - before;
-  const afterWhole = sent.slice(sent.findIndex((body) => body.includes('"whole":true')) + 1);
+  const works = [];
+  let oneEditSent = [];
+  for (let edit = 1; edit <= EDITS; edit++) {
+    await page.keyboard.press('Control+a');
+    await page.keyboard.type(String(123450 + edit));
+    const before = await metrics();
+    await page.keyboard.press('Enter');
+    await keptWhen((k) => k.revision === whole.revision + edit);
+    const after = await metrics();
+    works.push({ all: after.TaskDuration - before.TaskDuration, script: after.ScriptDuration - before.ScriptDuration });
+    if (edit === 1) oneEditSent = sent.slice(sent.findIndex((body) => body.includes('"whole":true')) + 1);
+  }
+  const work = works.sort((a, b) => a.all - b.all)[Math.floor(EDITS / 2)];
 
   const edited = await kept();
   const sheet = join(tmpdir(), `sarvel-kept-bench-${process.pid}.xlsx`);
@@ -71,8 +80,9 @@ try {
   const importToDisk = performance.now() - chosen;
 
   console.log(`kept-copy: ${PRODUCTS} products (${WITH_PICTURES} with pictures): restored to on disk in `
-    + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${afterWhole.reduce((a, b) => a + b.length, 0)} bytes sent, `
-    + `${(work * 1000).toFixed(1)} ms of main-thread work until kept; a ${PRODUCTS}-row workbook imported to on disk in `
+    + `${(toDisk / 1000).toFixed(1)} s; one price typed: ${oneEditSent.reduce((a, b) => a + b.length, 0)} bytes sent, `
+    + `${(work.all * 1000).toFixed(1)} ms of main-thread work until kept (median of ${EDITS}; `
+    + `${(work.script * 1000).toFixed(1)} ms of it the page's scripts, the rest the browser's drawing and requests); a ${PRODUCTS}-row workbook imported to on disk in `
     + `${(importToDisk / 1000).toFixed(1)} s`);
   await s.close();
 } finally {

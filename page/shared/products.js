@@ -37,6 +37,23 @@ import { tellOtherTabs } from './tab-channel.js';
 
 /** @type {Product[]} what the store holds, in ascending id order after start-up */
 let products = [];
+/** @type {Map<*, Product>|null} the products by `idKey`, the first of a key; made at first use after a change of `products` */
+let index = null;
+
+/** How `findProduct` compares ids: as numbers, or exactly when an id is no number. */
+const idKey = (id) => {
+  const n = Number(id);
+  return Number.isNaN(n) ? id : n;
+};
+
+/** The products by their id's key: a lookup in a list of thousands, once per edit, showed in the edit's time. */
+function byKey() {
+  if (!index) {
+    index = new Map();
+    for (const p of products) if (!index.has(idKey(p.id))) index.set(idKey(p.id), p);
+  }
+  return index;
+}
 
 /**
  * The products in memory. Read them; they change only through the functions below.
@@ -67,7 +84,7 @@ export const byId = (a, b) => (Number(a.id) || 0) - (Number(b.id) || 0);
  * @returns {Product|undefined}
  */
 export function findProduct(id) {
-  return products.find((p) => p.id === id || Number(p.id) === Number(id));
+  return byKey().get(idKey(id));
 }
 
 /**
@@ -138,7 +155,9 @@ export function useStandIns(standIns) {
  */
 async function change(write, next, { source, stamp = false, alongside }, written = {}) {
   if (write) await write(outside.store);
+  const before = products;
   products = next();
+  if (products !== before) index = null;
   try {
     alongside?.();
   } finally {
@@ -159,13 +178,15 @@ function overwrite(product, record) {
 
 /** The products with these records put in: each replaces the product with its id, else is added at the end. */
 function withRecords(records) {
-  const byIdNow = new Map(products.map((p) => [p.id, p]));
+  // One edit looks its record up; a batch makes a map of every product first.
+  const byIdNow = records.length > 8 ? new Map(products.map((p) => [p.id, p])) : null;
   for (const record of records) {
-    const product = byIdNow.get(record.id);
+    const product = byIdNow ? byIdNow.get(record.id) : products.find((p) => p.id === record.id);
     if (product) overwrite(product, record);
     else {
       products.push(record);
-      byIdNow.set(record.id, record);
+      byIdNow?.set(record.id, record);
+      index = null;
     }
   }
   return products;

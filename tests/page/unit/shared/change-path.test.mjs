@@ -3,7 +3,8 @@
 import { beforeEach, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  allProducts, deleteProduct, onProductsChanged, putProducts, replaceProducts, takeStoredProducts, useStandIns,
+  allProducts, deleteProduct, findProduct, onProductsChanged, putProducts, replaceProducts, takeStoredProducts,
+  useStandIns,
 } from '../../../../page/shared/products.js';
 
 const refusal = new Error('the disk is full');
@@ -62,8 +63,12 @@ describe('a change of products', () => {
 
     it(`${name} taken by the store changes memory, tells the other tabs and is announced once, saying what it wrote`, async () => {
       standIns(false);
+      assert.equal(findProduct(1), first);
       await change();
       assert.deepEqual(shape(), after);
+      for (const id of [1, 2, 3, 7]) {
+        assert.equal(findProduct(id), allProducts().find((p) => p.id === id), `product ${id} found as memory holds it`);
+      }
       const stamps = name === 'a put' ? 1 : 0;
       assert.deepEqual(seen, { writes: [write], stamps, tabsTold: 1, heard: [announced], alongside: 1 });
     });
