@@ -311,10 +311,9 @@ std::expected<listing, std::string> pages(const client& c, const conn& to, std::
     // The pages page 1 told of, side by side; then on one at a time, should the store have grown meanwhile.
     const int last = static_cast<int>(std::min<long long>(told, lastPageFollowed + 1));
     c.op->pagesTotal += last - 1;
-    // Each page is taken as soon as the pages before it have been, so that a long listing is
-    // never held whole in the store's form.
-    // A slow page holds the pages after it: the others read on at most `ahead` pages past it,
-    // so that one stalled answer never lets the rest read the whole listing.
+    // Each page is taken as soon as the pages before it have been, and the readers stay at most
+    // `ahead` pages past the first one not taken: a long listing is never held whole in the
+    // store's form, even while one page is slow to come.
     std::vector<std::optional<std::expected<fetched, std::string>>> got(last - 1);
     std::optional<std::expected<listing, std::string>> end;
     const int ahead = 2 * std::max(c.parallel, 1);
